@@ -1,0 +1,107 @@
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "status.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace pricelist {
+
+// A positional parameter: bound as an SQLite text value (an empty text stays
+// an empty text, never NULL) or as a 64-bit float.
+using Param = std::variant<std::string, double>;
+
+// The result rows of one query. Owns the prepared statement; destroying the
+// cursor finalises it, which releases the connection for the next statement.
+class Cursor {
+public:
+    Cursor(Cursor&&) noexcept;
+    Cursor& operator=(Cursor&&) noexcept;
+    ~Cursor();
+
+    // Steps to the next row; false at the end of the result or on an error.
+    bool next();
+
+    // Reads the current row's columns, in order, into the given texts:
+    // INTEGER as decimal text, TEXT unchanged. A NULL stops the reading with
+    // an error at that column; the texts before it are filled, that one and
+    // those after it keep what they held.
+    Status read(std::initializer_list<std::string*> columns) const;
+
+private:
+    friend class Database;
+    struct Finalizer {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    explicit Cursor(sqlite3_stmt* statement);
+    std::unique_ptr<sqlite3_stmt, Finalizer> m_statement;
+};
+
+// The one handle on the SQLite file. Making it records the path and opens
+// nothing; the first statement opens the connection (read-write, creating
+// the file, serialized mode) and sets its PRAGMAs. A failed opening is tried
+// again by the next statement. Every statement is prepared anew.
+class Database {
+public:
+    Database() = default;  // a handle with no path; every statement fails
+    Database(Database&&) noexcept;
+    Database& operator=(Database&&) noexcept;
+    ~Database();
+
+    // Makes the handle for `dataSourceName` with the named driver. Fails only
+    // when the driver is not "sqlite3" or the linked SQLite cannot serve a
+    // serialized connection; the file is not touched.
+    static Result<Database> open(std::string_view driverName, std::string dataSourceName);
+
+    // Runs `sql` to its end with the parameters bound by position.
+    Status execute(std::string_view sql, std::initializer_list<Param> params = {});
+
+    // Starts `sql` and gives a cursor over its rows.
+    Result<Cursor> query(std::string_view sql, std::initializer_list<Param> params = {});
+
+    // Reads the first row of `sql` into the given texts (see Cursor::read) and
+    // closes its cursor. Fails when the statement fails or yields no row.
+    Status queryRow(std::string_view sql, std::initializer_list<std::string*> columns,
+                    std::initializer_list<Param> params = {});
+
+    // Runs `body` inside one transaction: committed when it succeeds, rolled
+    // back when it fails, so either all of its statements stick or none do.
+    template <class Body>
+    Status inTransaction(Body&& body);
+
+    const std::string& path() const { return m_path; }
+
+private:
+    struct Closer {
+        void operator()(sqlite3* connection) const;
+    };
+    explicit Database(std::string path);
+    Status connect();
+    Status begin();
+    Status commit();
+    void rollback();
+
+    std::string m_path;
+    std::unique_ptr<sqlite3, Closer> m_connection;
+};
+
+template <class Body>
+Status Database::inTransaction(Body&& body)
+{
+    if (Status started = begin(); !started)
+        return started;
+    Status outcome = body();
+    if (!outcome) {
+        rollback();
+        return outcome;
+    }
+    return commit();
+}
+
+}  // namespace pricelist

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what the tests need, builds everything from scratch and runs every
+# test headless: the whole suite, the core's tests again under AddressSanitizer
+# and UndefinedBehaviorSanitizer, and a bounded fuzzing run of the image readers.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+"$root/tools/install-deps.sh" --tests
+
+export QT_QPA_PLATFORM=offscreen
+
+echo "== Build and run the whole suite"
+cmake -S "$root" -B "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRICELIST_WARNINGS_AS_ERRORS=ON
+cmake --build "$root/build/test" --parallel "$jobs"
+ctest --test-dir "$root/build/test" --output-on-failure --parallel "$jobs"
+
+echo "== The core's tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+cmake -S "$root" -B "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug \
+    -DPRICELIST_BUILD_APP=OFF -DPRICELIST_BUILD_BENCHMARKS=OFF \
+    -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_C_FLAGS="$sanitize" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+cmake --build "$root/build/sanitize" --parallel "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir "$root/build/sanitize" --output-on-failure --parallel "$jobs"
+
+echo "== Fuzz the image readers for a bounded time"
+"$root/fuzz/run.sh" "$root/build/fuzz"
