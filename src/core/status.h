@@ -47,6 +47,8 @@ public:
     const T* operator->() const { return &value(); }
     T& operator*() & { return value(); }
     const T& operator*() const& { return value(); }
+    // Lets `target = *make()` move a move-only value out of a temporary result.
+    T&& operator*() && { return std::move(*this).value(); }
 
     const std::string& message() const { return std::get<Error>(m_state).message; }
     Status status() const { return ok() ? Status() : Status(Error{message()}); }
