@@ -34,6 +34,10 @@ public:
     // those after it keep what they held.
     Status read(std::initializer_list<std::string*> columns) const;
 
+    // Why the last next() gave false: success at the end of the result,
+    // otherwise SQLite's error.
+    Status status() const;
+
 private:
     friend class Database;
     struct Finalizer {
@@ -41,6 +45,7 @@ private:
     };
     explicit Cursor(sqlite3_stmt* statement);
     std::unique_ptr<sqlite3_stmt, Finalizer> m_statement;
+    int m_lastStep = 0;  // SQLite's code from the last step; 0 before the first
 };
 
 // The one handle on the SQLite file. Making it records the path and opens

@@ -23,6 +23,13 @@ inline constexpr std::string_view createItemsTable =
     "\t\tprice TEXT\n"
     "\t);";
 
+// Run once on each new connection, in this order, before any other statement.
+inline constexpr std::string_view connectionPragmas[] = {
+    "PRAGMA busy_timeout = 5000",
+    "PRAGMA locking_mode = NORMAL",
+    "PRAGMA synchronous = NORMAL",
+};
+
 // No parameters; rows of id, item, price in ascending id.
 inline constexpr std::string_view selectItems = "SELECT id, item, price FROM items";
 // name (text), price (float)

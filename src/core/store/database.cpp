@@ -1,0 +1,258 @@
+#include "store/database.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "store/statements.h"
+
+namespace pricelist {
+
+namespace {
+
+// SQLite's message for the connection's last failure. Where the file could not
+// be opened or read, the operating system's reason is added, because SQLite's
+// own words ("unable to open database file") do not say what to fix.
+Error errorFrom(sqlite3* connection, int code)
+{
+    if (!connection)
+        return Error{sqlite3_errstr(code)};
+    std::string message = sqlite3_errmsg(connection);
+    const int extended = sqlite3_extended_errcode(connection);
+    const int primary = extended & 0xff;
+    const bool fileFailure = primary == SQLITE_CANTOPEN
+                             || (primary == SQLITE_IOERR && extended != SQLITE_IOERR_NOMEM);
+    if (fileFailure) {
+        if (const int systemError = sqlite3_system_errno(connection); systemError != 0)
+            message += ": " + std::system_category().message(systemError);
+    }
+    return Error{std::move(message)};
+}
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+Result<Statement> prepare(sqlite3* connection, std::string_view sql)
+{
+    sqlite3_stmt* raw = nullptr;
+    const int code = sqlite3_prepare_v2(connection, sql.data(), static_cast<int>(sql.size()), &raw,
+                                        nullptr);
+    Statement statement(raw);
+    if (code != SQLITE_OK)
+        return errorFrom(connection, code);
+    if (!statement)
+        return Error{"empty statement"};
+    return statement;
+}
+
+Status bind(sqlite3_stmt* statement, std::initializer_list<Param> params)
+{
+    const int expected = sqlite3_bind_parameter_count(statement);
+    if (static_cast<std::size_t>(expected) != params.size()) {
+        return Error{"expected " + std::to_string(expected) + " parameters, got "
+                     + std::to_string(params.size())};
+    }
+    int index = 1;
+    for (const Param& param : params) {
+        int code = SQLITE_OK;
+        if (const auto* text = std::get_if<std::string>(&param)) {
+            // c_str() is never null, so an empty text stays text and never turns into NULL.
+            code = sqlite3_bind_text64(statement, index, text->c_str(), text->size(),
+                                       SQLITE_TRANSIENT, SQLITE_UTF8);
+        } else {
+            code = sqlite3_bind_double(statement, index, std::get<double>(param));
+        }
+        if (code != SQLITE_OK)
+            return errorFrom(sqlite3_db_handle(statement), code);
+        ++index;
+    }
+    return {};
+}
+
+// Steps to the end, ignoring any rows: a PRAGMA answers with its new value.
+Status runToEnd(sqlite3_stmt* statement)
+{
+    int code = SQLITE_ROW;
+    while (code == SQLITE_ROW)
+        code = sqlite3_step(statement);
+    if (code != SQLITE_DONE)
+        return errorFrom(sqlite3_db_handle(statement), code);
+    return {};
+}
+
+Status runOn(sqlite3* connection, std::string_view sql)
+{
+    Result<Statement> statement = prepare(connection, sql);
+    if (!statement)
+        return statement.status();
+    return runToEnd(statement->get());
+}
+
+std::string columnText(sqlite3_stmt* statement, int column)
+{
+    if (sqlite3_column_type(statement, column) == SQLITE_INTEGER) {
+        char digits[24];
+        const auto written = std::to_chars(std::begin(digits), std::end(digits),
+                                           sqlite3_column_int64(statement, column));
+        return std::string(digits, written.ptr);
+    }
+    // TEXT as stored; a REAL or BLOB that a foreign writer left is taken as
+    // SQLite renders it as text.
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    const int size = sqlite3_column_bytes(statement, column);
+    return text ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+}
+
+}  // namespace
+
+void Cursor::Finalizer::operator()(sqlite3_stmt* statement) const
+{
+    sqlite3_finalize(statement);
+}
+
+Cursor::Cursor(sqlite3_stmt* statement) : m_statement(statement) {}
+Cursor::Cursor(Cursor&&) noexcept = default;
+Cursor& Cursor::operator=(Cursor&&) noexcept = default;
+Cursor::~Cursor() = default;
+
+bool Cursor::next()
+{
+    if (!m_statement)
+        return false;
+    m_lastStep = sqlite3_step(m_statement.get());
+    return m_lastStep == SQLITE_ROW;
+}
+
+Status Cursor::read(std::initializer_list<std::string*> columns) const
+{
+    if (!m_statement || m_lastStep != SQLITE_ROW)
+        return Error{"no row to read"};
+    sqlite3_stmt* statement = m_statement.get();
+    const int count = sqlite3_column_count(statement);
+    if (static_cast<std::size_t>(count) != columns.size()) {
+        return Error{"expected " + std::to_string(count) + " columns to read into, got "
+                     + std::to_string(columns.size())};
+    }
+    int column = 0;
+    for (std::string* target : columns) {
+        if (sqlite3_column_type(statement, column) == SQLITE_NULL) {
+            const char* name = sqlite3_column_name(statement, column);
+            return Error{"cannot read NULL as text in column " + std::to_string(column) + " ("
+                         + (name ? name : "?") + ")"};
+        }
+        *target = columnText(statement, column);
+        ++column;
+    }
+    return {};
+}
+
+Status Cursor::status() const
+{
+    if (m_lastStep == SQLITE_ROW || m_lastStep == SQLITE_DONE || m_lastStep == 0 || !m_statement)
+        return {};
+    return errorFrom(sqlite3_db_handle(m_statement.get()), m_lastStep);
+}
+
+void Database::Closer::operator()(sqlite3* connection) const
+{
+    // close_v2 waits for any statement still alive instead of failing.
+    sqlite3_close_v2(connection);
+}
+
+Database::Database(std::string path) : m_path(std::move(path)) {}
+Database::Database(Database&&) noexcept = default;
+Database& Database::operator=(Database&&) noexcept = default;
+Database::~Database() = default;
+
+Result<Database> Database::open(std::string_view driverName, std::string dataSourceName)
+{
+    if (driverName != "sqlite3")
+        return Error{"unknown database driver \"" + std::string(driverName) + "\""};
+    if (sqlite3_threadsafe() == 0)
+        return Error{"the SQLite library was built without thread safety"};
+    return Database(std::move(dataSourceName));
+}
+
+Status Database::connect()
+{
+    if (m_connection)
+        return {};
+    if (m_path.empty())
+        return Error{"no database file given"};
+
+    sqlite3* raw = nullptr;
+    const int code = sqlite3_open_v2(
+        m_path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+        nullptr);
+    // Owned even when opening failed: SQLite hands out a handle that carries the error.
+    std::unique_ptr<sqlite3, Closer> connection(raw);
+    if (code != SQLITE_OK)
+        return errorFrom(raw, code);
+    for (std::string_view pragma : sql::connectionPragmas) {
+        if (Status set = runOn(raw, pragma); !set)
+            return set;  // the half-set connection closes here; the next statement starts over
+    }
+    m_connection = std::move(connection);
+    return {};
+}
+
+Status Database::execute(std::string_view sql, std::initializer_list<Param> params)
+{
+    Result<Cursor> cursor = query(sql, params);
+    if (!cursor)
+        return cursor.status();
+    return runToEnd(cursor->m_statement.get());
+}
+
+Result<Cursor> Database::query(std::string_view sql, std::initializer_list<Param> params)
+{
+    if (Status connected = connect(); !connected)
+        return Error{connected.message()};
+    Result<Statement> statement = prepare(m_connection.get(), sql);
+    if (!statement)
+        return Error{statement.message()};
+    if (Status bound = bind(statement->get(), params); !bound)
+        return Error{bound.message()};
+    return Cursor(statement->release());
+}
+
+Status Database::queryRow(std::string_view sql, std::initializer_list<std::string*> columns,
+                          std::initializer_list<Param> params)
+{
+    Result<Cursor> cursor = query(sql, params);
+    if (!cursor)
+        return cursor.status();
+    if (!cursor->next()) {
+        if (Status failed = cursor->status(); !failed)
+            return failed;
+        return Error{"no row in the result"};
+    }
+    return cursor->read(columns);
+}
+
+Status Database::begin()
+{
+    return execute("BEGIN");
+}
+
+Status Database::commit()
+{
+    Status committed = execute("COMMIT");
+    // A commit that could not take its lock leaves the transaction open; end
+    // it so that later statements are committed by themselves again.
+    if (!committed)
+        rollback();
+    return committed;
+}
+
+void Database::rollback()
+{
+    (void)execute("ROLLBACK");
+}
+
+}  // namespace pricelist
