@@ -1,0 +1,523 @@
+#include "pdf/document.h"
+
+#include <cmath>
+#include <ctime>
+
+#include "pdf/number_format.h"
+#include "pdf/output_file.h"
+#include "pdf/serializer.h"
+#include "pdf/winansi.h"
+
+namespace pricelist::pdf {
+
+namespace {
+
+constexpr double lineWidthPt = 0.567;
+// The margin at the bottom, where cells break to a new page, is twice the others.
+constexpr double bottomMarginPt = 2 * Document::marginPt;
+constexpr std::string_view producer = "vorir-ivode-vadu PDF writer";
+
+std::string colorOperator(int red, int green, int blue, bool stroking)
+{
+    std::string op;
+    if (red == green && green == blue) {
+        appendFixed(op, red / 255.0, 3);
+        op.append(stroking ? " G" : " g");
+        return op;
+    }
+    for (int component : {red, green, blue}) {
+        appendFixed(op, component / 255.0, 3);
+        op.push_back(' ');
+    }
+    op.append(stroking ? "RG" : "rg");
+    return op;
+}
+
+bool hasLetter(std::string_view letters, char letter)
+{
+    return letters.find(letter) != std::string_view::npos;
+}
+
+// The sides of one line of a framed multi-line cell: left and right on every
+// line, the top on the first and the bottom on the last.
+std::string lineBorder(std::string_view border, bool first, bool last)
+{
+    std::string_view sides = border == "1" ? "LTRB" : border;
+    std::string result;
+    for (char side : sides) {
+        bool keep = side == 'L' || side == 'R' || (side == 'T' && first) || (side == 'B' && last);
+        if (keep) {
+            result.push_back(side);
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+Document::Document()
+    : m_margin(marginPt / scale),
+      m_cellMargin(m_margin / 10),
+      m_pageBreakTrigger((pageHeightPt - bottomMarginPt) / scale),
+      m_lineWidth(lineWidthPt / scale),
+      m_x(m_margin),
+      m_y(m_margin)
+{
+}
+
+void Document::fail(Error error)
+{
+    if (m_status.ok()) {
+        m_status = Status(std::move(error));
+    }
+}
+
+bool Document::canDraw()
+{
+    if (!m_status.ok()) {
+        return false;
+    }
+    if (m_finished) {
+        fail(Error{"the document is already finished"});
+        return false;
+    }
+    if (m_pages.empty()) {
+        fail(Error{"no page has been added"});
+        return false;
+    }
+    return true;
+}
+
+void Document::setFont(std::string_view family, std::string_view style, double sizePt)
+{
+    if (!m_status.ok()) {
+        return;
+    }
+    auto font = findCoreFont(family, style);
+    if (!font) {
+        fail(Error{"undefined font: " + std::string(family) + " " + std::string(style)});
+        return;
+    }
+    if (m_font.font == font && m_font.sizePt == sizePt) {
+        return;
+    }
+    m_font = {font, sizePt};
+    if (!m_pages.empty()) {
+        applyFont();
+    }
+}
+
+void Document::setFillColor(int red, int green, int blue)
+{
+    if (m_status.ok()) {
+        m_fillColor = colorOperator(red, green, blue, false);
+    }
+}
+
+int Document::fontResource(CoreFont font)
+{
+    for (std::size_t i = 0; i < m_fontResources.size(); ++i) {
+        if (m_fontResources[i] == font) {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    m_fontResources.push_back(font);
+    return static_cast<int>(m_fontResources.size());
+}
+
+void Document::applyFont()
+{
+    if (m_font.font) {
+        page().setFont(fontResource(*m_font.font), m_font.sizePt);
+    }
+}
+
+void Document::addPage()
+{
+    if (!m_status.ok() || m_finished) {
+        return;
+    }
+    if (!m_pages.empty()) {
+        // The footer may change the font, colours and line width; the new
+        // page continues with those in force before it ran.
+        FontState font = m_font;
+        std::string fill = m_fillColor;
+        std::string draw = m_drawColor;
+        std::string text = m_textColor;
+        double lineWidth = m_lineWidth;
+        runFooter();
+        if (!m_status.ok()) {
+            return;
+        }
+        m_font = font;
+        m_fillColor = std::move(fill);
+        m_drawColor = std::move(draw);
+        m_textColor = std::move(text);
+        m_lineWidth = lineWidth;
+    }
+    beginPage();
+}
+
+void Document::beginPage()
+{
+    m_pages.emplace_back();
+    m_x = m_margin;
+    m_y = m_margin;
+    page().setLineWidth(m_lineWidth * scale);
+    applyFont();
+}
+
+void Document::runFooter()
+{
+    if (m_footer) {
+        m_inFooter = true;
+        m_footer();
+        m_inFooter = false;
+    }
+}
+
+void Document::setX(double x) { m_x = x >= 0 ? x : pageWidth() + x; }
+
+void Document::setY(double y)
+{
+    m_x = m_margin;
+    m_y = y >= 0 ? y : pageHeight() + y;
+}
+
+void Document::setXY(double x, double y)
+{
+    setY(y);
+    setX(x);
+}
+
+void Document::lineFeed(double height)
+{
+    m_x = m_margin;
+    m_y += height;
+}
+
+std::string_view Document::encode(std::string_view text) { return toWinAnsi(text, m_encoded); }
+
+int Document::textWidthUnits(std::string_view winAnsi) const
+{
+    if (!m_font.font) {
+        return 0;
+    }
+    const FontWidths& widths = fontWidths(*m_font.font);
+    int units = 0;
+    for (char c : winAnsi) {
+        units += widths[static_cast<unsigned char>(c)];
+    }
+    return units;
+}
+
+double Document::textWidth(std::string_view text)
+{
+    return textWidthUnits(encode(text)) * m_font.sizePt / 1000.0 / scale;
+}
+
+void Document::cell(double width, double height, std::string_view text, std::string_view border,
+                    Advance advance, std::string_view align, bool fill)
+{
+    if (canDraw()) {
+        drawCell(width, height, encode(text), border, advance, align, fill);
+    }
+}
+
+void Document::drawCell(double width, double height, std::string_view winAnsi, std::string_view border,
+                        Advance advance, std::string_view align, bool fill)
+{
+    if (width == 0) {
+        width = pageWidth() - m_margin - m_x;
+    }
+    if (m_y + height > m_pageBreakTrigger && !m_inFooter) {
+        double x = m_x;
+        addPage();
+        if (!m_status.ok()) {
+            return;
+        }
+        m_x = x;
+    }
+    drawBorder(m_x, m_y, width, height, border, fill);
+    if (!winAnsi.empty()) {
+        drawText(m_x, m_y, width, height, winAnsi, align);
+    }
+    switch (advance) {
+    case Advance::Right:
+        m_x += width;
+        break;
+    case Advance::NextLine:
+        m_x = m_margin;
+        m_y += height;
+        break;
+    case Advance::Below:
+        m_y += height;
+        break;
+    }
+}
+
+void Document::drawBorder(double x, double y, double width, double height, std::string_view border,
+                          bool fill)
+{
+    bool frame = border == "1";
+    if (fill || frame) {
+        if (fill) {
+            page().useFillColor(m_fillColor);
+        }
+        if (frame) {
+            page().useStrokeColor(m_drawColor);
+        }
+        Paint paint = fill ? (frame ? Paint::FillAndStroke : Paint::Fill) : Paint::Stroke;
+        page().rectangle(x * scale, pageHeightPt - y * scale, width * scale, -height * scale, paint);
+    }
+    if (frame || border.empty()) {
+        return;
+    }
+    page().useStrokeColor(m_drawColor);
+    double left = x * scale;
+    double right = (x + width) * scale;
+    double top = pageHeightPt - y * scale;
+    double bottom = pageHeightPt - (y + height) * scale;
+    if (hasLetter(border, 'L')) {
+        page().line(left, top, left, bottom);
+    }
+    if (hasLetter(border, 'T')) {
+        page().line(left, top, right, top);
+    }
+    if (hasLetter(border, 'R')) {
+        page().line(right, top, right, bottom);
+    }
+    if (hasLetter(border, 'B')) {
+        page().line(left, bottom, right, bottom);
+    }
+}
+
+void Document::drawText(double x, double y, double width, double height, std::string_view winAnsi,
+                        std::string_view align)
+{
+    if (!m_font.font) {
+        fail(Error{"no font has been set"});
+        return;
+    }
+    double offset = m_cellMargin;
+    if (hasLetter(align, 'R') || hasLetter(align, 'C')) {
+        double textWidth = textWidthUnits(winAnsi) * m_font.sizePt / 1000.0 / scale;
+        offset = hasLetter(align, 'R') ? width - m_cellMargin - textWidth : (width - textWidth) / 2;
+    }
+    double baseline = y + 0.5 * height + 0.3 * (m_font.sizePt / scale);
+    page().useFillColor(m_textColor);
+    page().text((x + offset) * scale, pageHeightPt - baseline * scale, winAnsi);
+}
+
+void Document::multiCell(double width, double lineHeight, std::string_view text, std::string_view border,
+                         std::string_view align, bool fill)
+{
+    if (!canDraw()) {
+        return;
+    }
+    if (!m_font.font) {
+        fail(Error{"no font has been set"});
+        return;
+    }
+    if (width == 0) {
+        width = pageWidth() - m_margin - m_x;
+    }
+    std::vector<std::string> lines = breakLines(width, text);
+    for (std::size_t i = 0; i < lines.size() && m_status.ok(); ++i) {
+        std::string sides = lineBorder(border, i == 0, i + 1 == lines.size());
+        drawCell(width, lineHeight, lines[i], sides, Advance::Below, align, fill);
+    }
+    m_x = m_margin;
+}
+
+std::vector<std::string> Document::breakLines(double width, std::string_view text)
+{
+    std::string encoded;
+    for (char c : encode(text)) {
+        if (c != '\r') {
+            encoded.push_back(c);
+        }
+    }
+    if (!encoded.empty() && encoded.back() == '\n') {
+        encoded.pop_back();
+    }
+    const FontWidths& widths = fontWidths(*m_font.font);
+    // The inner width in thousandths of the font size, rounded up.
+    auto limit = static_cast<long>(std::ceil((width - 2 * m_cellMargin) * 1000.0 / (m_font.sizePt / scale)));
+
+    std::vector<std::string> lines;
+    std::string_view rest = encoded;
+    while (true) {
+        auto newline = rest.find('\n');
+        std::string_view piece = rest.substr(0, newline);
+        std::size_t start = 0;
+        std::size_t i = 0;
+        std::size_t lastSpace = std::string_view::npos;
+        long lineWidth = 0;
+        bool broken = false;
+        while (i < piece.size()) {
+            if (piece[i] == ' ') {
+                lastSpace = i;
+            }
+            lineWidth += widths[static_cast<unsigned char>(piece[i])];
+            if (lineWidth <= limit) {
+                ++i;
+                continue;
+            }
+            if (lastSpace == std::string_view::npos) {
+                // A character wider than the whole line still needs a line of its own.
+                i = i == start ? i + 1 : i;
+                lines.emplace_back(piece.substr(start, i - start));
+                start = i;
+            } else {
+                lines.emplace_back(piece.substr(start, lastSpace - start));
+                start = lastSpace + 1;
+                i = start;
+            }
+            lineWidth = 0;
+            lastSpace = std::string_view::npos;
+            broken = true;
+        }
+        if (start < piece.size() || !broken) {
+            lines.emplace_back(piece.substr(start));
+        }
+        if (newline == std::string_view::npos) {
+            break;
+        }
+        rest.remove_prefix(newline + 1);
+    }
+    return lines;
+}
+
+void Document::image(const std::string& path, double x, double y, double width, double height)
+{
+    if (!canDraw()) {
+        return;
+    }
+    int resource = imageResource(path);
+    if (resource == 0) {
+        return;
+    }
+    const PdfImage& picture = m_images[static_cast<std::size_t>(resource) - 1];
+    if (width == 0 && height == 0) {
+        width = picture.width / scale;
+        height = picture.height / scale;
+    } else if (width == 0 && picture.height > 0) {
+        width = height * picture.width / picture.height;
+    } else if (height == 0 && picture.width > 0) {
+        height = width * picture.height / picture.width;
+    }
+    page().image(resource, x * scale, pageHeightPt - (y + height) * scale, width * scale, height * scale);
+}
+
+int Document::imageResource(const std::string& path)
+{
+    auto known = m_imageResources.find(path);
+    if (known != m_imageResources.end()) {
+        return known->second;
+    }
+    Result<PdfImage> read = readImageFile(path);
+    if (!read) {
+        fail(Error{read.message()});
+        return 0;
+    }
+    m_images.push_back(std::move(read).value());
+    int resource = static_cast<int>(m_images.size());
+    m_imageResources.emplace(path, resource);
+    return resource;
+}
+
+void Document::replaceTotalPagesAlias()
+{
+    if (m_totalPagesAlias.empty()) {
+        return;
+    }
+    std::string total;
+    appendInteger(total, m_pages.size());
+    for (PageContent& content : m_pages) {
+        std::string& bytes = content.bytes();
+        auto found = bytes.find(m_totalPagesAlias);
+        if (found == std::string::npos) {
+            continue;
+        }
+        std::string replaced;
+        replaced.reserve(bytes.size());
+        std::size_t copied = 0;
+        while (found != std::string::npos) {
+            replaced.append(bytes, copied, found - copied).append(total);
+            copied = found + m_totalPagesAlias.size();
+            found = bytes.find(m_totalPagesAlias, copied);
+        }
+        replaced.append(bytes, copied);
+        bytes.swap(replaced);
+    }
+}
+
+Status Document::finish()
+{
+    if (m_finished) {
+        return m_status;
+    }
+    if (m_pages.empty()) {
+        addPage();
+    }
+    if (!m_status.ok()) {
+        return m_status;
+    }
+    runFooter();
+    if (!m_status.ok()) {
+        return m_status;
+    }
+    replaceTotalPagesAlias();
+    m_finished = true;
+
+    DocumentParts parts;
+    parts.pages.reserve(m_pages.size());
+    for (PageContent& content : m_pages) {
+        parts.pages.push_back(std::move(content.bytes()));
+    }
+    parts.fonts = m_fontResources;
+    bool softMask = false;
+    for (const PdfImage& picture : m_images) {
+        parts.images.push_back(&picture);
+        softMask = softMask || picture.softMask != nullptr;
+    }
+    parts.version = softMask ? "1.4" : "1.3";
+    parts.producer = producer;
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    parts.date = pdfDate(local);
+    m_file = serialize(parts, pageWidthPt, pageHeightPt);
+    return m_status;
+}
+
+Status Document::output(Sink& sink)
+{
+    if (!m_status.ok()) {
+        return m_status;
+    }
+    Status finished = finish();
+    if (!finished.ok()) {
+        return finished;
+    }
+    return sink.write(m_file);
+}
+
+Status Document::save(const std::string& path)
+{
+    if (!m_status.ok()) {
+        return m_status;
+    }
+    Result<OutputFile> file = OutputFile::create(path);
+    if (!file) {
+        return file.status();
+    }
+    Status written = output(*file);
+    if (!written.ok()) {
+        return written;
+    }
+    return file->commit();
+}
+
+}  // namespace pricelist::pdf

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "pdf/sink.h"
+#include "status.h"
+
+namespace pricelist::pdf {
+
+// A file that is replaced only once its new content is complete: the bytes go
+// to a temporary file in the same directory, which is renamed over the target
+// on commit, so a failed write (a full disk) leaves the previous file as it
+// was. The temporary file is removed unless the commit succeeded.
+//
+// A target that exists but is no regular file (a device such as /dev/null) is
+// written in place, since renaming over it would replace the device.
+//
+// Failures read "open <path>: <reason>" when the file cannot be created or
+// replaced, and "write <path>: <reason>" when writing fails, with the path as
+// the caller gave it.
+class OutputFile : public Sink {
+public:
+    static Result<OutputFile> create(const std::string& path);
+
+    OutputFile(OutputFile&& other) noexcept;
+    OutputFile& operator=(OutputFile&&) = delete;
+    OutputFile(const OutputFile&) = delete;
+    ~OutputFile() override;
+
+    Status write(std::string_view bytes) override;
+    // Makes the written bytes the target's content.
+    Status commit();
+
+private:
+    OutputFile(std::string name, std::string target, std::string temporary, int fd);
+
+    std::string m_name;       // as the caller gave it, for messages
+    std::string m_target;     // the file to replace, symbolic links resolved
+    std::string m_temporary;  // empty when writing in place
+    int m_fd = -1;
+};
+
+}  // namespace pricelist::pdf

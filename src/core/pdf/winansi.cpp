@@ -1,0 +1,104 @@
+#include "pdf/winansi.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace pricelist::pdf {
+
+namespace {
+
+constexpr char unmappable = '?';
+
+// Unicode code points of WinAnsiEncoding codes 0x80 to 0x9F; 0 where the code
+// has no character.
+constexpr std::array<char32_t, 32> highCodes = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+char encode(char32_t codePoint)
+{
+    if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) {
+        return static_cast<char>(codePoint);
+    }
+    auto found = std::find(highCodes.begin(), highCodes.end(), codePoint);
+    if (found == highCodes.end()) {
+        return unmappable;
+    }
+    return static_cast<char>(0x80 + (found - highCodes.begin()));
+}
+
+bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Decodes the well-formed sequence starting at `text[i]`, returning its length,
+// or 0 when the lead byte does not start one (overlong forms, surrogates and
+// code points above U+10FFFF included).
+int decode(std::string_view text, std::size_t i, char32_t& codePoint)
+{
+    auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+    unsigned char lead = byte(i);
+    int length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        codePoint = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        codePoint = lead & 0x0F;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        codePoint = lead & 0x07;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) {
+        return 0;
+    }
+    for (int k = 1; k < length; ++k) {
+        unsigned char next = byte(i + k);
+        bool inRange = k == 1 ? (next >= low && next <= high) : isContinuation(next);
+        if (!inRange) {
+            return 0;
+        }
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    return length;
+}
+
+}  // namespace
+
+std::string_view toWinAnsi(std::string_view utf8, std::string& buffer)
+{
+    auto firstHigh = std::find_if(utf8.begin(), utf8.end(),
+                                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (firstHigh == utf8.end()) {
+        return utf8;
+    }
+    std::size_t i = static_cast<std::size_t>(firstHigh - utf8.begin());
+    buffer.assign(utf8.substr(0, i));
+    while (i < utf8.size()) {
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+            buffer.push_back(utf8[i++]);
+            continue;
+        }
+        char32_t codePoint = 0;
+        int length = decode(utf8, i, codePoint);
+        if (length == 0) {
+            buffer.push_back(unmappable);
+            ++i;
+            continue;
+        }
+        buffer.push_back(encode(codePoint));
+        i += static_cast<std::size_t>(length);
+    }
+    return buffer;
+}
+
+}  // namespace pricelist::pdf

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pricelist::pdf {
+
+// Converts UTF-8 text to the one-byte WinAnsiEncoding (Windows-1252) that the
+// core fonts are drawn in, so "Café" or "€" print as typed. A character the
+// encoding lacks becomes "?", and so does each byte that is not part of a
+// well-formed UTF-8 sequence. Plain ASCII comes back unchanged without
+// copying; otherwise the result is built in `buffer` and points into it.
+std::string_view toWinAnsi(std::string_view utf8, std::string& buffer);
+
+}  // namespace pricelist::pdf
