@@ -23,8 +23,8 @@ Error errorFrom(sqlite3* connection, int code)
     std::string message = sqlite3_errmsg(connection);
     const int extended = sqlite3_extended_errcode(connection);
     const int primary = extended & 0xff;
-    const bool fileFailure = primary == SQLITE_CANTOPEN
-                             || (primary == SQLITE_IOERR && extended != SQLITE_IOERR_NOMEM);
+    const bool fileFailure =
+        primary == SQLITE_CANTOPEN || (primary == SQLITE_IOERR && extended != SQLITE_IOERR_NOMEM);
     if (fileFailure) {
         if (const int systemError = sqlite3_system_errno(connection); systemError != 0)
             message += ": " + std::system_category().message(systemError);
@@ -40,8 +40,7 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 Result<Statement> prepare(sqlite3* connection, std::string_view sql)
 {
     sqlite3_stmt* raw = nullptr;
-    const int code = sqlite3_prepare_v2(connection, sql.data(), static_cast<int>(sql.size()), &raw,
-                                        nullptr);
+    const int code = sqlite3_prepare_v2(connection, sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
     Statement statement(raw);
     if (code != SQLITE_OK)
         return errorFrom(connection, code);
@@ -54,16 +53,16 @@ Status bind(sqlite3_stmt* statement, std::initializer_list<Param> params)
 {
     const int expected = sqlite3_bind_parameter_count(statement);
     if (static_cast<std::size_t>(expected) != params.size()) {
-        return Error{"expected " + std::to_string(expected) + " parameters, got "
-                     + std::to_string(params.size())};
+        return Error{"expected " + std::to_string(expected) + " parameters, got " +
+                     std::to_string(params.size())};
     }
     int index = 1;
     for (const Param& param : params) {
         int code = SQLITE_OK;
         if (const auto* text = std::get_if<std::string>(&param)) {
             // c_str() is never null, so an empty text stays text and never turns into NULL.
-            code = sqlite3_bind_text64(statement, index, text->c_str(), text->size(),
-                                       SQLITE_TRANSIENT, SQLITE_UTF8);
+            code = sqlite3_bind_text64(statement, index, text->c_str(), text->size(), SQLITE_TRANSIENT,
+                                       SQLITE_UTF8);
         } else {
             code = sqlite3_bind_double(statement, index, std::get<double>(param));
         }
@@ -97,8 +96,8 @@ std::string columnText(sqlite3_stmt* statement, int column)
 {
     if (sqlite3_column_type(statement, column) == SQLITE_INTEGER) {
         char digits[24];
-        const auto written = std::to_chars(std::begin(digits), std::end(digits),
-                                           sqlite3_column_int64(statement, column));
+        const auto written =
+            std::to_chars(std::begin(digits), std::end(digits), sqlite3_column_int64(statement, column));
         return std::string(digits, written.ptr);
     }
     // TEXT as stored; a REAL or BLOB that a foreign writer left is taken as
@@ -115,7 +114,9 @@ void Cursor::Finalizer::operator()(sqlite3_stmt* statement) const
     sqlite3_finalize(statement);
 }
 
-Cursor::Cursor(sqlite3_stmt* statement) : m_statement(statement) {}
+Cursor::Cursor(sqlite3_stmt* statement, int firstStep) : m_statement(statement), m_lastStep(firstStep)
+{
+}
 Cursor::Cursor(Cursor&&) noexcept = default;
 Cursor& Cursor::operator=(Cursor&&) noexcept = default;
 Cursor::~Cursor() = default;
@@ -124,26 +125,29 @@ bool Cursor::next()
 {
     if (!m_statement)
         return false;
-    m_lastStep = sqlite3_step(m_statement.get());
+    if (m_pending)
+        m_pending = false;
+    else if (m_lastStep == SQLITE_ROW)
+        m_lastStep = sqlite3_step(m_statement.get());
     return m_lastStep == SQLITE_ROW;
 }
 
 Status Cursor::read(std::initializer_list<std::string*> columns) const
 {
-    if (!m_statement || m_lastStep != SQLITE_ROW)
+    if (!m_statement || m_pending || m_lastStep != SQLITE_ROW)
         return Error{"no row to read"};
     sqlite3_stmt* statement = m_statement.get();
     const int count = sqlite3_column_count(statement);
     if (static_cast<std::size_t>(count) != columns.size()) {
-        return Error{"expected " + std::to_string(count) + " columns to read into, got "
-                     + std::to_string(columns.size())};
+        return Error{"expected " + std::to_string(count) + " columns to read into, got " +
+                     std::to_string(columns.size())};
     }
     int column = 0;
     for (std::string* target : columns) {
         if (sqlite3_column_type(statement, column) == SQLITE_NULL) {
             const char* name = sqlite3_column_name(statement, column);
-            return Error{"cannot read NULL as text in column " + std::to_string(column) + " ("
-                         + (name ? name : "?") + ")"};
+            return Error{"cannot read NULL as text in column " + std::to_string(column) + " (" +
+                         (name ? name : "?") + ")"};
         }
         *target = columnText(statement, column);
         ++column;
@@ -153,7 +157,7 @@ Status Cursor::read(std::initializer_list<std::string*> columns) const
 
 Status Cursor::status() const
 {
-    if (m_lastStep == SQLITE_ROW || m_lastStep == SQLITE_DONE || m_lastStep == 0 || !m_statement)
+    if (!m_statement || m_lastStep == SQLITE_ROW || m_lastStep == SQLITE_DONE)
         return {};
     return errorFrom(sqlite3_db_handle(m_statement.get()), m_lastStep);
 }
@@ -164,7 +168,9 @@ void Database::Closer::operator()(sqlite3* connection) const
     sqlite3_close_v2(connection);
 }
 
-Database::Database(std::string path) : m_path(std::move(path)) {}
+Database::Database(std::string path) : m_path(std::move(path))
+{
+}
 Database::Database(Database&&) noexcept = default;
 Database& Database::operator=(Database&&) noexcept = default;
 Database::~Database() = default;
@@ -187,8 +193,7 @@ Status Database::connect()
 
     sqlite3* raw = nullptr;
     const int code = sqlite3_open_v2(
-        m_path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-        nullptr);
+        m_path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     // Owned even when opening failed: SQLite hands out a handle that carries the error.
     std::unique_ptr<sqlite3, Closer> connection(raw);
     if (code != SQLITE_OK)
@@ -206,7 +211,9 @@ Status Database::execute(std::string_view sql, std::initializer_list<Param> para
     Result<Cursor> cursor = query(sql, params);
     if (!cursor)
         return cursor.status();
-    return runToEnd(cursor->m_statement.get());
+    while (cursor->next()) {
+    }
+    return cursor->status();
 }
 
 Result<Cursor> Database::query(std::string_view sql, std::initializer_list<Param> params)
@@ -218,7 +225,10 @@ Result<Cursor> Database::query(std::string_view sql, std::initializer_list<Param
         return Error{statement.message()};
     if (Status bound = bind(statement->get(), params); !bound)
         return Error{bound.message()};
-    return Cursor(statement->release());
+    const int firstStep = sqlite3_step(statement->get());
+    if (firstStep != SQLITE_ROW && firstStep != SQLITE_DONE)
+        return errorFrom(m_connection.get(), firstStep);
+    return Cursor(statement->release(), firstStep);
 }
 
 Status Database::queryRow(std::string_view sql, std::initializer_list<std::string*> columns,

@@ -43,9 +43,10 @@ private:
     struct Finalizer {
         void operator()(sqlite3_stmt* statement) const;
     };
-    explicit Cursor(sqlite3_stmt* statement);
+    Cursor(sqlite3_stmt* statement, int firstStep);
     std::unique_ptr<sqlite3_stmt, Finalizer> m_statement;
-    int m_lastStep = 0;  // SQLite's code from the last step; 0 before the first
+    int m_lastStep = 0;     // SQLite's code from the last step
+    bool m_pending = true;  // the query's own first step is not yet handed out
 };
 
 // The one handle on the SQLite file. Making it records the path and opens
@@ -67,7 +68,9 @@ public:
     // Runs `sql` to its end with the parameters bound by position.
     Status execute(std::string_view sql, std::initializer_list<Param> params = {});
 
-    // Starts `sql` and gives a cursor over its rows.
+    // Starts `sql` and gives a cursor over its rows. The first row is fetched
+    // here, so a statement that fails on its first step (a lock, a table
+    // dropped meanwhile) fails the query rather than looking like no rows.
     Result<Cursor> query(std::string_view sql, std::initializer_list<Param> params = {});
 
     // Reads the first row of `sql` into the given texts (see Cursor::read) and

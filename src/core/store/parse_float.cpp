@@ -28,10 +28,10 @@ bool isHexDigit(char c)
 
 bool equalsIgnoringCase(std::string_view text, std::string_view lowerWord)
 {
-    return text.size() == lowerWord.size()
-           && std::equal(text.begin(), text.end(), lowerWord.begin(), [](char a, char b) {
-                  return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-              });
+    return text.size() == lowerWord.size() &&
+           std::equal(text.begin(), text.end(), lowerWord.begin(), [](char a, char b) {
+               return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+           });
 }
 
 // "inf" and "infinity" with an optional sign, "nan" without one, any case.

@@ -38,8 +38,7 @@ BusinessDetails selectBusinessDetails()
     BusinessDetails details;
     // No row yet is the normal state of a new file: the form then starts empty.
     (void)db.queryRow(sql::selectBusiness,
-                      {&details.name, &details.address, &details.phone, &details.postal,
-                       &details.logo});
+                      {&details.name, &details.address, &details.phone, &details.postal, &details.logo});
     return details;
 }
 
@@ -50,8 +49,8 @@ Status saveBusinessDetails(const BusinessDetails& details)
     return db.inTransaction([&details]() -> Status {
         if (Status deleted = db.execute(sql::deleteBusiness); !deleted)
             return deleted;
-        return db.execute(sql::insertBusiness, {details.name, details.address, details.phone,
-                                                details.postal, details.logo});
+        return db.execute(sql::insertBusiness,
+                          {details.name, details.address, details.phone, details.postal, details.logo});
     });
 }
 
