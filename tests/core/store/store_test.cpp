@@ -1,0 +1,269 @@
+// The store as the program uses it: the schema, the item list and its
+// reload, the stored price texts, and the business details.
+#include "store/store.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "store/statements.h"
+#include "store_fixture.h"
+
+namespace pricelist::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Status addItem(const std::string& name, const std::string& priceText)
+{
+    return db.execute(sql::insertItem, {name, parseFloat(priceText)});
+}
+
+std::vector<std::string> itemIds()
+{
+    std::vector<std::string> ids;
+    for (const Item& item : items)
+        ids.push_back(item.ID);
+    return ids;
+}
+
+using StoreTests = StoreTest;
+
+TEST_F(StoreTests, FirstRunCreatesExactlyTheSchema)
+{
+    CoutCapture out;
+    initDB();
+    loadItemsFromDB();
+
+    EXPECT_TRUE(items.empty());
+    EXPECT_EQ(out.text(), "");
+    RawConnection raw;
+    EXPECT_EQ(raw.rows("SELECT type, name, sql FROM sqlite_master ORDER BY name"),
+              (Rows{{"table", "business",
+                     "CREATE TABLE business(\n\t\tid INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+                     "\t\tname TEXT,\n\t\taddress TEXT,\n\t\tphone TEXT,\n\t\tpostal TEXT,\n"
+                     "\t\tlogo TEXT\n\t)"},
+                    {"table", "items",
+                     "CREATE TABLE items(\n\t\tid INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+                     "\t\titem TEXT,\n\t\tprice TEXT\n\t)"},
+                    {"table", "sqlite_sequence", "CREATE TABLE sqlite_sequence(name,seq)"}}));
+    EXPECT_EQ(raw.rows("PRAGMA journal_mode"), (Rows{{"delete"}}));
+}
+
+TEST_F(StoreTests, LaterRunChangesNothingAndReadsInAddingOrder)
+{
+    initDB();
+    ASSERT_TRUE(addItem("Sugar", "200").ok());
+    ASSERT_TRUE(addItem("Bread", "55.5").ok());
+    ASSERT_TRUE(addItem("Milk", "60").ok());
+    ASSERT_TRUE(db.execute(sql::updateItem, {"Brown bread", 57.0, "2"}).ok());
+    ASSERT_TRUE(saveBusinessDetails({"Shop", "Street 1", "0700", "PO 1", "logo.png"}).ok());
+    db = Database();
+    const std::string before = fileBytes("pricelist.db");
+
+    db = *Database::open("sqlite3", "./pricelist.db");
+    initDB();
+    loadItemsFromDB();
+
+    EXPECT_EQ(fileBytes("pricelist.db"), before);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(itemIds(), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(items[1].Item, "Brown bread");
+    EXPECT_EQ(items[1].Price, "57.0");
+}
+
+TEST_F(StoreTests, InitLeavesAForeignTableAlone)
+{
+    ASSERT_TRUE(db.execute("CREATE TABLE items(id INTEGER PRIMARY KEY, name TEXT)").ok());
+    initDB();
+
+    RawConnection raw;
+    EXPECT_EQ(raw.rows("SELECT sql FROM sqlite_master WHERE name = 'items'"),
+              (Rows{{"CREATE TABLE items(id INTEGER PRIMARY KEY, name TEXT)"}}));
+    CoutCapture out;
+    loadItemsFromDB();
+    EXPECT_EQ(out.text(), "Error loading items: no such column: item\n");
+}
+
+TEST_F(StoreTests, KeysAreNeverReused)
+{
+    initDB();
+    ASSERT_TRUE(addItem("Sugar", "200").ok());
+    ASSERT_TRUE(addItem("Salt", "30").ok());
+    loadItemsFromDB();
+    EXPECT_EQ(itemIds(), (std::vector<std::string>{"1", "2"}));
+
+    ASSERT_TRUE(db.execute(sql::deleteItem, {items[1].ID}).ok());
+    ASSERT_TRUE(addItem("Rice", "150").ok());
+    loadItemsFromDB();
+    EXPECT_EQ(itemIds(), (std::vector<std::string>{"1", "3"}));
+}
+
+TEST_F(StoreTests, ChangingADeletedItemSucceedsAndChangesNothing)
+{
+    initDB();
+    ASSERT_TRUE(addItem("Sugar", "200").ok());
+    ASSERT_TRUE(addItem("Salt", "30").ok());
+    ASSERT_TRUE(db.execute(sql::deleteItem, {"2"}).ok());
+
+    EXPECT_TRUE(db.execute(sql::updateItem, {"Salt", 35.0, "2"}).ok());
+    EXPECT_TRUE(db.execute(sql::deleteItem, {"2"}).ok());
+    RawConnection raw;
+    EXPECT_EQ(raw.rows("SELECT id, item, price FROM items"), (Rows{{"1", "Sugar", "200.0"}}));
+}
+
+TEST_F(StoreTests, FailedReloadKeepsTheListAndPrintsOneLine)
+{
+    initDB();
+    ASSERT_TRUE(addItem("Sugar", "200").ok());
+    ASSERT_TRUE(addItem("Salt", "30").ok());
+    loadItemsFromDB();
+    ASSERT_EQ(items.size(), 2u);
+    {
+        RawConnection raw;
+        raw.rows("DROP TABLE items");
+    }
+
+    CoutCapture out;
+    loadItemsFromDB();
+    EXPECT_EQ(out.text(), "Error loading items: no such table: items\n");
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].Item, "Sugar");
+    EXPECT_EQ(items[1].Price, "30.0");
+}
+
+TEST_F(StoreTests, ReloadOfAnUnopenableFileKeepsTheListEmpty)
+{
+    fs::create_directory("pricelist.db");
+    CoutCapture out;
+    initDB();
+    loadItemsFromDB();
+
+    EXPECT_TRUE(items.empty());
+    EXPECT_EQ(out.text(), "Error loading items: unable to open database file: " +
+                              std::system_category().message(EISDIR) + "\n");
+    const BusinessDetails details = selectBusinessDetails();
+    EXPECT_EQ(details.name, "");
+}
+
+// A price as typed, and the text SQLite stores for the number parseFloat
+// made of it ("<NULL>" where the column holds NULL).
+struct PriceCase {
+    const char* typed;
+    const char* stored;
+};
+
+class PriceStorage : public StoreTest, public ::testing::WithParamInterface<PriceCase> {};
+
+TEST_P(PriceStorage, StoresSqlitesRenderingOfTheNumber)
+{
+    const PriceCase& price = GetParam();
+    initDB();
+    ASSERT_TRUE(addItem("Thing", price.typed).ok());
+    loadItemsFromDB();
+
+    RawConnection raw;
+    EXPECT_EQ(raw.rows("SELECT price FROM items"), (Rows{{price.stored}}));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].ID, "1");
+    EXPECT_EQ(items[0].Item, "Thing");
+    const std::string expected = price.stored == std::string("<NULL>") ? "" : price.stored;
+    EXPECT_EQ(items[0].Price, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prices, PriceStorage,
+    ::testing::Values(PriceCase{"200", "200.0"}, PriceCase{"19.99", "19.99"}, PriceCase{"150.50", "150.5"},
+                      PriceCase{"0", "0.0"}, PriceCase{"-5", "-5.0"}, PriceCase{"1e3", "1000.0"},
+                      PriceCase{"0.1", "0.1"}, PriceCase{"0.1234567890123456789", "0.123456789012346"},
+                      PriceCase{"1e20", "1.0e+20"}, PriceCase{"0.00001", "1.0e-05"},
+                      PriceCase{"0.0001", "0.0001"}, PriceCase{"123456789012345", "123456789012345.0"},
+                      PriceCase{"1e15", "1.0e+15"}, PriceCase{"1e400", "Inf"}, PriceCase{"-1e400", "-Inf"},
+                      PriceCase{"abc", "0.0"}, PriceCase{"1,500", "0.0"}, PriceCase{" 200", "0.0"},
+                      PriceCase{"", "0.0"}, PriceCase{"nan", "<NULL>"}));
+
+TEST_F(StoreTests, StoredPriceParsesBackToTheBoundNumber)
+{
+    initDB();
+    for (const char* typed : {"19.99", "150.50", "0.1", "1e20", "-5"})
+        ASSERT_TRUE(addItem("Thing", typed).ok());
+    loadItemsFromDB();
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(parseFloat(items[0].Price), 19.99);
+    EXPECT_EQ(parseFloat(items[1].Price), 150.5);
+    EXPECT_EQ(parseFloat(items[2].Price), 0.1);
+    EXPECT_EQ(parseFloat(items[3].Price), 1e20);
+    EXPECT_EQ(parseFloat(items[4].Price), -5.0);
+}
+
+TEST_F(StoreTests, BusinessDetailsStartEmpty)
+{
+    initDB();
+    const BusinessDetails details = selectBusinessDetails();
+    EXPECT_EQ(details.name, "");
+    EXPECT_EQ(details.address, "");
+    EXPECT_EQ(details.phone, "");
+    EXPECT_EQ(details.postal, "");
+    EXPECT_EQ(details.logo, "");
+}
+
+TEST_F(StoreTests, BusinessDetailsReadStopsAtANullColumn)
+{
+    initDB();
+    {
+        RawConnection raw;
+        raw.rows("INSERT INTO business(name, address, phone) VALUES('Shop', 'Street 1', NULL)");
+    }
+    const BusinessDetails details = selectBusinessDetails();
+    EXPECT_EQ(details.name, "Shop");
+    EXPECT_EQ(details.address, "Street 1");
+    EXPECT_EQ(details.phone, "");
+    EXPECT_EQ(details.logo, "");
+}
+
+TEST_F(StoreTests, SavingTwiceKeepsOneRowWithTheNextKey)
+{
+    initDB();
+    ASSERT_TRUE(saveBusinessDetails({"Old shop", "Street 1", "0700", "PO 1", "old.png"}).ok());
+    ASSERT_TRUE(saveBusinessDetails({"New shop", "", "0711", "PO 2", "new.png"}).ok());
+
+    RawConnection raw;
+    EXPECT_EQ(raw.rows("SELECT id, name, typeof(address), phone, postal, logo FROM business"),
+              (Rows{{"2", "New shop", "text", "0711", "PO 2", "new.png"}}));
+    const BusinessDetails details = selectBusinessDetails();
+    EXPECT_EQ(details.name, "New shop");
+    EXPECT_EQ(details.logo, "new.png");
+}
+
+TEST_F(StoreTests, FailingSaveKeepsThePreviousDetails)
+{
+    initDB();
+    ASSERT_TRUE(saveBusinessDetails({"Old shop", "Street 1", "0700", "PO 1", "old.png"}).ok());
+    {
+        RawConnection raw;
+        raw.rows("ALTER TABLE business DROP COLUMN logo");
+    }
+
+    const Status saved = saveBusinessDetails({"New shop", "Street 2", "0711", "PO 2", "new.png"});
+    EXPECT_EQ(saved.message(), "table business has no column named logo");
+
+    RawConnection raw;
+    EXPECT_EQ(raw.rows("SELECT id, name, address, phone, postal FROM business"),
+              (Rows{{"1", "Old shop", "Street 1", "0700", "PO 1"}}));
+    // Out of the transaction: the next statement is committed by itself.
+    ASSERT_TRUE(addItem("Sugar", "200").ok());
+    EXPECT_EQ(raw.rows("SELECT count(*) FROM items"), (Rows{{"1"}}));
+}
+
+}  // namespace
+}  // namespace pricelist::testing
