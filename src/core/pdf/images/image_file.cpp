@@ -1,0 +1,97 @@
+#include "pdf/image.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "pdf/images/image_readers.h"
+
+namespace pricelist::pdf {
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+Error systemError(const char* operation, const std::string& path, int code)
+{
+    return Error{std::string(operation) + " " + path + ": " + std::strerror(code)};
+}
+
+// A directory opens like a file on some systems and fails only when read;
+// to the user it is a logo that cannot be opened.
+Result<FileHandle> openImage(const std::string& path)
+{
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        return systemError("open", path, EISDIR);
+    }
+    errno = 0;
+    FileHandle file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        return systemError("open", path, errno);
+    }
+    return file;
+}
+
+Result<std::string> readAll(std::FILE* file, const std::string& path)
+{
+    std::string bytes;
+    char buffer[65536];
+    std::size_t count = 0;
+    errno = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        bytes.append(buffer, count);
+    }
+    if (std::ferror(file)) {
+        return systemError("read", path, errno ? errno : EIO);
+    }
+    return bytes;
+}
+
+std::string lowerAscii(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+Result<PdfImage> readImageFile(const std::string& path)
+{
+    auto file = openImage(path);
+    if (!file) {
+        return Error{file.message()};
+    }
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos) {
+        return Error{"image file has no extension and no type was specified: " + path};
+    }
+    const std::string type = lowerAscii(path.substr(dot + 1));
+    Result<PdfImage> (*reader)(std::string_view) = nullptr;
+    if (type == "jpg" || type == "jpeg") {
+        reader = readJpeg;
+    } else if (type == "png") {
+        reader = readPng;
+    } else if (type == "gif") {
+        reader = readGif;
+    } else {
+        return Error{"unsupported image type: " + type};
+    }
+    auto bytes = readAll(file->get(), path);
+    if (!bytes) {
+        return Error{bytes.message()};
+    }
+    return reader(*bytes);
+}
+
+}  // namespace pricelist::pdf
