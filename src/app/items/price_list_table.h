@@ -21,4 +21,7 @@ extern PriceListTable* priceListTable;
 // Builds the items table (columns 300, 150 and 150 wide).
 PriceListTable* buildPriceListTable();
 
+// Refreshes `priceListTable`, if there is one; for whoever changed `items`.
+void refreshPriceListTable();
+
 }  // namespace pricelist::ui

@@ -1,0 +1,89 @@
+#include "items/action_cell.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QPushButton>
+
+#include "items/item_dialogs.h"
+#include "items/price_list_table.h"
+#include "store/statements.h"
+#include "store/store.h"
+
+// Qt's resource initialiser lives in the global namespace; the icons are in a
+// static library, whose resource object no one else would pull in.
+static void initItemsIcons()
+{
+    Q_INIT_RESOURCE(items_icons);
+}
+
+namespace pricelist::ui {
+namespace {
+
+QPushButton* iconButton(const QString& iconPath, const QString& name, QWidget* parent)
+{
+    auto* button = new QPushButton(QIcon(iconPath), QString(), parent);
+    // The button shows only an icon: its name is what screen readers read out.
+    button->setToolTip(name);
+    button->setAccessibleName(name);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+}  // namespace
+
+ActionCell::ActionCell(QWidget* parent) : QWidget(parent)
+{
+    initItemsIcons();
+    m_actionBox = new QWidget(this);
+    m_editBtn = iconButton(QStringLiteral(":/items/icons/document_create.png"), QStringLiteral("Edit"),
+                           m_actionBox);
+    m_delBtn = iconButton(QStringLiteral(":/items/icons/delete.png"), QStringLiteral("Delete"), m_actionBox);
+
+    auto* buttons = new QHBoxLayout(m_actionBox);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addWidget(m_editBtn);
+    buttons->addWidget(m_delBtn);
+    buttons->addStretch();
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_actionBox);
+
+    connect(m_editBtn, &QPushButton::clicked, this, &ActionCell::editShownItem);
+    connect(m_delBtn, &QPushButton::clicked, this, &ActionCell::deleteShownItem);
+    m_actionBox->hide();
+}
+
+void ActionCell::showRow(int row)
+{
+    const bool isEntry = row >= 1 && static_cast<std::size_t>(row) <= items.size();
+    m_row = isEntry ? row : 0;
+    m_dataRow = isEntry ? items[static_cast<std::size_t>(row) - 1] : Item{};
+    // Many rows have an "Edit" button; the entry's name tells a screen reader
+    // user which one this is.
+    const QString entryName = QString::fromStdString(m_dataRow.Item);
+    if (m_editBtn->accessibleDescription() != entryName) {
+        m_editBtn->setAccessibleDescription(entryName);
+        m_delBtn->setAccessibleDescription(entryName);
+    }
+    m_actionBox->setVisible(isEntry);
+}
+
+void ActionCell::editShownItem()
+{
+    if (m_row >= 1)
+        openDialog(m_row - 1);
+}
+
+void ActionCell::deleteShownItem()
+{
+    if (m_row < 1)
+        return;
+    // No confirmation and no message: a failed delete leaves the row in the
+    // reloaded table, which is how the user sees it.
+    static_cast<void>(db.execute(sql::deleteItem, {m_dataRow.ID}));
+    loadItemsFromDB();
+    refreshPriceListTable();
+}
+
+}  // namespace pricelist::ui

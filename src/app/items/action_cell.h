@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+
+#include "models/items.h"
+
+class QPushButton;
+
+namespace pricelist::ui {
+
+// What one cell of the items table's actions column shows: for an entry, its
+// edit and delete buttons; for the header row, nothing. The table keeps only
+// as many of these as there are rows in view and hands each to different
+// rows as the view scrolls, so showRow() sets everything the cell shows and
+// everything its buttons act on, every time.
+class ActionCell : public QWidget {
+    Q_OBJECT
+public:
+    explicit ActionCell(QWidget* parent = nullptr);
+
+    // Shows table row `row` as `items` stands now.
+    void showRow(int row);
+
+    // The table row shown, 0 for the header row.
+    int row() const { return m_row; }
+
+    QPushButton* editButton() const { return m_editBtn; }
+    QPushButton* deleteButton() const { return m_delBtn; }
+
+private:
+    void editShownItem();
+    void deleteShownItem();
+
+    int m_row = 0;
+    // A copy of the shown entry, so that the delete button removes the entry
+    // the row showed even if the list changes before it is pressed.
+    Item m_dataRow;
+    QWidget* m_actionBox;
+    QPushButton* m_editBtn;
+    QPushButton* m_delBtn;
+};
+
+}  // namespace pricelist::ui

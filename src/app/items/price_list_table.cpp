@@ -1,0 +1,203 @@
+#include "items/price_list_table.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QPushButton>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "items/action_cell.h"
+#include "items/items_model.h"
+
+namespace pricelist::ui {
+
+PriceListTable* priceListTable = nullptr;
+
+namespace {
+
+// The view paints the name and price cells itself from ItemsModel. The
+// actions column needs real buttons: keyboard and screen reader users must be
+// able to reach them, which a delegate that only paints buttons cannot give.
+// Index widgets would, but one per row means a widget for each of 100,000
+// entries, and the view deletes them all on every model reset. So the table
+// keeps a small pool of ActionCells on its viewport, one for each row in view,
+// and on every scroll, resize and refresh hands them to the rows now in view
+// and places them over their cells. That costs the number of rows in view,
+// whatever the length of the list. A cell keeps its row while the row stays
+// in view, so a focused button does not slide over to another entry.
+class ItemsTableView final : public PriceListTable {
+public:
+    ItemsTableView();
+
+    void refresh() override;
+
+protected:
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::pair<int, int> rowsInView() const;
+    void placeActionCells();
+    ActionCell* takeSpareCell();
+    void releaseCell(ActionCell* cell);
+    void chainTabOrder();
+
+    ItemsModel* m_model;
+    std::map<int, ActionCell*> m_cellsByRow;
+    std::vector<ActionCell*> m_spareCells;
+};
+
+ItemsTableView::ItemsTableView() : m_model(new ItemsModel(this))
+{
+    setModel(m_model);
+    // The header row is an ordinary row of the model that scrolls with the rest.
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    setColumnWidth(ItemsModel::itemColumn, 300);
+    setColumnWidth(ItemsModel::priceColumn, 150);
+    setColumnWidth(ItemsModel::actionsColumn, 150);
+    // Tab leads from the table into the buttons of the rows in view, rather
+    // than from cell to cell.
+    setTabKeyNavigation(false);
+}
+
+void ItemsTableView::refresh()
+{
+    m_model->reload();
+    // Rebinds the buttons in view now; the view lays itself out only later.
+    placeActionCells();
+}
+
+void ItemsTableView::scrollContentsBy(int dx, int dy)
+{
+    PriceListTable::scrollContentsBy(dx, dy);
+    placeActionCells();
+}
+
+void ItemsTableView::updateGeometries()
+{
+    PriceListTable::updateGeometries();
+    placeActionCells();
+}
+
+// Tab from the table goes to the edit button of its current row, if that row
+// is an entry in view.
+bool ItemsTableView::focusNextPrevChild(bool next)
+{
+    const int row = currentIndex().row();
+    const auto cell = m_cellsByRow.find(row);
+    if (next && hasFocus() && row >= 1 && cell != m_cellsByRow.end()) {
+        cell->second->editButton()->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return PriceListTable::focusNextPrevChild(next);
+}
+
+// A button that takes the focus brings its whole row into view and makes it
+// the table's current row.
+bool ItemsTableView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        for (const auto& [row, cell] : m_cellsByRow) {
+            if (cell->editButton() != watched && cell->deleteButton() != watched)
+                continue;
+            const QModelIndex index = m_model->index(row, ItemsModel::actionsColumn);
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+            scrollTo(index);
+            break;
+        }
+    }
+    return PriceListTable::eventFilter(watched, event);
+}
+
+// The first and last rows with some part in view; first > last when none.
+std::pair<int, int> ItemsTableView::rowsInView() const
+{
+    const int left = columnViewportPosition(ItemsModel::actionsColumn);
+    const QRect area = viewport()->rect();
+    if (left > area.right() || left + columnWidth(ItemsModel::actionsColumn) <= 0)
+        return {0, -1};
+    const int first = rowAt(0);
+    if (first < 0)
+        return {0, -1};
+    const int last = rowAt(area.height() - 1);
+    return {first, last < 0 ? m_model->rowCount() - 1 : last};
+}
+
+void ItemsTableView::placeActionCells()
+{
+    const auto [first, last] = rowsInView();
+    for (auto it = m_cellsByRow.begin(); it != m_cellsByRow.end();) {
+        if (it->first >= first && it->first <= last) {
+            ++it;
+            continue;
+        }
+        releaseCell(it->second);
+        it = m_cellsByRow.erase(it);
+    }
+    for (int row = first; row <= last; ++row) {
+        ActionCell*& cell = m_cellsByRow[row];
+        if (!cell)
+            cell = takeSpareCell();
+        cell->showRow(row);
+        cell->setGeometry(visualRect(m_model->index(row, ItemsModel::actionsColumn)));
+        cell->show();
+    }
+    chainTabOrder();
+}
+
+ActionCell* ItemsTableView::takeSpareCell()
+{
+    if (!m_spareCells.empty()) {
+        ActionCell* cell = m_spareCells.back();
+        m_spareCells.pop_back();
+        return cell;
+    }
+    auto* cell = new ActionCell(viewport());
+    cell->editButton()->installEventFilter(this);
+    cell->deleteButton()->installEventFilter(this);
+    return cell;
+}
+
+void ItemsTableView::releaseCell(ActionCell* cell)
+{
+    // The focus stays in the table rather than on a button that is about to
+    // stand for another entry.
+    if (cell->isAncestorOf(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason);
+    cell->hide();
+    m_spareCells.push_back(cell);
+}
+
+// Tab walks the buttons in view in the order of their rows.
+void ItemsTableView::chainTabOrder()
+{
+    QWidget* previous = this;
+    for (const auto& [row, cell] : m_cellsByRow) {
+        if (cell->row() < 1)
+            continue;
+        setTabOrder(previous, cell->editButton());
+        setTabOrder(cell->editButton(), cell->deleteButton());
+        previous = cell->deleteButton();
+    }
+}
+
+}  // namespace
+
+PriceListTable* buildPriceListTable()
+{
+    return new ItemsTableView;
+}
+
+void refreshPriceListTable()
+{
+    if (priceListTable)
+        priceListTable->refresh();
+}
+
+}  // namespace pricelist::ui
