@@ -104,11 +104,16 @@ Result<PdfImage> readFrame(GifFileType* gif, int transparentIndex)
     }
     const int colorCount = std::min(colors->ColorCount, 256);
 
+    // The buffer grows with the rows decoded, so that a header claiming a
+    // large frame over a few bytes of data costs little more than those bytes.
     const std::size_t width = static_cast<std::size_t>(frame.Width);
-    std::string pixels(width * static_cast<std::size_t>(frame.Height), '\0');
+    std::string pixels;
     for (int y : rowOrder(frame.Height, frame.Interlace)) {
-        auto* row = reinterpret_cast<GifPixelType*>(pixels.data() + static_cast<std::size_t>(y) * width);
-        if (DGifGetLine(gif, row, frame.Width) == GIF_ERROR) {
+        const std::size_t start = static_cast<std::size_t>(y) * width;
+        if (pixels.size() < start + width) {
+            pixels.resize(start + width);
+        }
+        if (DGifGetLine(gif, reinterpret_cast<GifPixelType*>(pixels.data() + start), frame.Width) == GIF_ERROR) {
             return gifError(gif->Error);
         }
     }
