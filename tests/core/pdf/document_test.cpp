@@ -1,0 +1,367 @@
+#include "pdf/document.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <regex>
+
+#include "pdf/serializer.h"
+#include "pdf_reader.h"
+
+namespace pricelist::pdf {
+namespace {
+
+using pdftest::PdfContent;
+using pdftest::TextRun;
+
+constexpr double k = 72.0 / 25.4;
+constexpr double margin = 28.35 / k;
+constexpr double cellMargin = margin / 10;
+constexpr double pageWidth = 595.28 / k;
+constexpr double tolerance = 0.005;  // millimetres; operands carry 0.01 pt
+
+// Width in millimetres of WinAnsi text from the widths table, for alignment checks.
+double widthOf(std::string_view text, CoreFont font, double sizePt)
+{
+    int units = 0;
+    for (char c : text) {
+        units += fontWidths(font)[static_cast<unsigned char>(c)];
+    }
+    return units * sizePt / 1000 / k;
+}
+
+double baselineOf(double top, double height, double sizePt) { return top + height / 2 + 0.3 * sizePt / k; }
+
+class DocumentTest : public testing::Test {
+protected:
+    PdfContent write(Document& document)
+    {
+        std::string path = m_directory.file("out.pdf");
+        Status status = document.save(path);
+        EXPECT_TRUE(status.ok()) << status.message();
+        return pdftest::readPdf(path);
+    }
+
+    const TextRun& text(const PdfContent& content, std::string_view wanted)
+    {
+        const TextRun* run = content.find(wanted);
+        if (run == nullptr) {
+            ADD_FAILURE() << "no text " << wanted;
+            static const TextRun none;
+            return none;
+        }
+        return *run;
+    }
+
+    pdftest::TemporaryDirectory m_directory;
+};
+
+TEST_F(DocumentTest, CellsAlignTextOnTheBaselineAndAdvance)
+{
+    Document document;
+    document.setFont("Arial", "", 11);
+    document.addPage();
+    document.setXY(20, 30);
+    document.cell(90, 8, "Left", "1", Advance::Right, "L");
+    EXPECT_NEAR(document.x(), 110, 1e-9);
+    EXPECT_NEAR(document.y(), 30, 1e-9);
+    document.cell(50, 8, "Mid", "", Advance::Right, "C");
+    document.cell(0, 8, "Right", "", Advance::NextLine, "R");
+    EXPECT_NEAR(document.x(), margin, 1e-9);
+    EXPECT_NEAR(document.y(), 38, 1e-9);
+    document.setX(40);
+    document.cell(10, 4, "Below", "", Advance::Below);
+    EXPECT_NEAR(document.x(), 40, 1e-9);
+    EXPECT_NEAR(document.y(), 42, 1e-9);
+    PdfContent content = write(document);
+
+    double baseline = baselineOf(30, 8, 11);
+    const TextRun& left = text(content, "Left");
+    EXPECT_EQ(left.font, "Helvetica");
+    EXPECT_EQ(left.size, 11);
+    EXPECT_NEAR(left.x, 20 + cellMargin, tolerance);
+    EXPECT_NEAR(left.baseline, baseline, tolerance);
+    const TextRun& middle = text(content, "Mid");
+    EXPECT_NEAR(middle.x, 110 + (50 - widthOf("Mid", CoreFont::Helvetica, 11)) / 2, tolerance);
+    // Width 0 reaches the right margin.
+    const TextRun& right = text(content, "Right");
+    EXPECT_NEAR(right.x + widthOf("Right", CoreFont::Helvetica, 11), pageWidth - margin - cellMargin, tolerance);
+    EXPECT_NEAR(right.baseline, baseline, tolerance);
+    EXPECT_NEAR(text(content, "Below").x, 40 + cellMargin, tolerance);
+
+    ASSERT_EQ(content.rectangles.size(), 1u);
+    const auto& frame = content.rectangles[0];
+    EXPECT_EQ(frame.paint, "S");
+    EXPECT_NEAR(frame.x, 20, tolerance);
+    EXPECT_NEAR(frame.y, 30, tolerance);
+    EXPECT_NEAR(frame.width, 90, tolerance);
+    EXPECT_NEAR(frame.height, 8, tolerance);
+    EXPECT_NE(content.qdf.find("0.567 w"), std::string::npos);
+}
+
+TEST_F(DocumentTest, BordersAndFillDrawWhatTheyName)
+{
+    Document document;
+    document.setFont("Arial", "B", 11);
+    document.addPage();
+    document.setFillColor(240, 240, 240);
+    document.setXY(20, 50);
+    document.cell(40, 10, "Grey", "1", Advance::Right, "C", true);
+    document.cell(40, 10, "", "", Advance::Right, "", true);
+    document.cell(40, 10, "", "LB", Advance::Right);
+    PdfContent content = write(document);
+
+    ASSERT_EQ(content.rectangles.size(), 2u);
+    EXPECT_EQ(content.rectangles[0].paint, "B");
+    EXPECT_EQ(content.rectangles[0].fillColor, "0.941 g");
+    EXPECT_EQ(content.rectangles[1].paint, "f");
+    EXPECT_EQ(content.rectangles[1].fillColor, "0.941 g");
+    // Text stays black while the fill colour is grey.
+    EXPECT_EQ(text(content, "Grey").color, "0 g");
+
+    ASSERT_EQ(content.rules.size(), 2u);
+    const auto& left = content.rules[0];
+    EXPECT_NEAR(left.x1, 100, tolerance);
+    EXPECT_NEAR(left.y1, 50, tolerance);
+    EXPECT_NEAR(left.x2, 100, tolerance);
+    EXPECT_NEAR(left.y2, 60, tolerance);
+    const auto& bottom = content.rules[1];
+    EXPECT_NEAR(bottom.x1, 100, tolerance);
+    EXPECT_NEAR(bottom.y1, 60, tolerance);
+    EXPECT_NEAR(bottom.x2, 140, tolerance);
+    EXPECT_NEAR(bottom.y2, 60, tolerance);
+}
+
+TEST_F(DocumentTest, PageBreakRunsTheFooterAndRestoresTheState)
+{
+    Document document;
+    document.setFooter([&document] {
+        document.setY(-15);
+        document.setFont("Arial", "I", 9);
+        // Below the page-break line, yet no break while the footer runs.
+        document.cell(0, 6, "Footer " + std::to_string(document.pageNumber()), "", Advance::NextLine, "C");
+    });
+    document.setFont("Arial", "", 11);
+    document.addPage();
+    document.setFillColor(240, 240, 240);
+    document.setXY(50, 270);
+    document.cell(30, 8, "Breaks", "1", Advance::Right, "", true);
+    document.cell(30, 8, "Follows", "1", Advance::NextLine);
+    EXPECT_EQ(document.pageNumber(), 2);
+    PdfContent content = write(document);
+
+    EXPECT_EQ(content.pageCount, 2);
+    EXPECT_EQ(text(content, "Footer 1").page, 1);
+    EXPECT_EQ(text(content, "Footer 2").page, 2);
+    EXPECT_EQ(text(content, "Footer 2").font, "Helvetica-Oblique");
+    const TextRun& broken = text(content, "Breaks");
+    EXPECT_EQ(broken.page, 2);
+    EXPECT_EQ(broken.font, "Helvetica");
+    EXPECT_EQ(broken.size, 11);
+    EXPECT_NEAR(broken.x, 50 + cellMargin, tolerance);
+    EXPECT_NEAR(broken.baseline, baselineOf(margin, 8, 11), tolerance);
+    const TextRun& follows = text(content, "Follows");
+    EXPECT_EQ(follows.page, 2);
+    EXPECT_NEAR(follows.x, 80 + cellMargin, tolerance);
+    ASSERT_EQ(content.rectangles.size(), 2u);
+    EXPECT_EQ(content.rectangles[0].page, 2);
+    EXPECT_EQ(content.rectangles[0].fillColor, "0.941 g");
+    EXPECT_NEAR(content.rectangles[0].y, margin, tolerance);
+}
+
+TEST_F(DocumentTest, TotalPagesAliasIsReplacedOnEveryPage)
+{
+    Document document;
+    document.setTotalPagesAlias("{nb}");
+    document.setFont("Arial", "", 11);
+    for (int page = 0; page < 3; ++page) {
+        document.addPage();
+        document.cell(0, 8, "Page {nb} of {nb}{nb}");
+    }
+    PdfContent content = write(document);
+    ASSERT_EQ(content.pageCount, 3);
+    for (int page = 1; page <= 3; ++page) {
+        ASSERT_EQ(content.textsOn(page).size(), 1u);
+        EXPECT_EQ(content.textsOn(page)[0].text, "Page 3 of 33");
+    }
+
+    Document withoutAlias;
+    withoutAlias.setFont("Arial", "", 11);
+    withoutAlias.addPage();
+    withoutAlias.cell(0, 8, "{nb}");
+    EXPECT_NE(write(withoutAlias).find("{nb}"), nullptr);
+}
+
+struct Wrapping {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lines;
+};
+
+// Bold 13 in a 70 mm cell leaves 14828 thousandths of the font size per line;
+// a bold "W" is 944, "0" 556, "z" 500, "y" 556 and a space 278.
+const Wrapping wrappings[] = {
+    {"ExactlyTheLimitFits", "WWWWWWWWWWWWWW00z", {"WWWWWWWWWWWWWW00z"}},
+    {"OneUnitMoreBreaksBeforeTheLastCharacter", "WWWWWWWWWWWWWW00y", {"WWWWWWWWWWWWWW00", "y"}},
+    {"BreaksAtTheLastSpace", "WWWWW WWWW WWWWWWWW", {"WWWWW WWWW", "WWWWWWWW"}},
+    {"LongWordWithoutSpace", std::string(40, 'W'), {std::string(15, 'W'), std::string(15, 'W'), std::string(10, 'W')}},
+    {"LineFeedsAndEmptyLines", "A\r\n\nB\n", {"A", "", "B"}},
+    {"EmptyText", "", {""}},
+};
+
+class MultiCellTest : public DocumentTest, public testing::WithParamInterface<Wrapping> {};
+
+TEST_P(MultiCellTest, BreaksLinesAtTheInnerWidth)
+{
+    const Wrapping& wrapping = GetParam();
+    Document document;
+    document.setFont("Arial", "B", 13);
+    document.addPage();
+    document.setXY(130, 10);
+    document.multiCell(70, 6, wrapping.text, "", "R");
+    EXPECT_NEAR(document.x(), margin, 1e-9);
+    EXPECT_NEAR(document.y(), 10 + 6.0 * static_cast<double>(wrapping.lines.size()), 1e-9);
+    PdfContent content = write(document);
+
+    // Empty lines take their place but draw nothing.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < wrapping.lines.size(); ++i) {
+        if (wrapping.lines[i].empty()) {
+            continue;
+        }
+        ASSERT_LT(run, content.texts.size());
+        const TextRun& line = content.texts[run++];
+        EXPECT_EQ(line.text, wrapping.lines[i]);
+        EXPECT_NEAR(line.baseline, baselineOf(10 + 6.0 * static_cast<double>(i), 6, 13), tolerance) << i;
+        EXPECT_NEAR(line.x + widthOf(line.text, CoreFont::HelveticaBold, 13), 200 - cellMargin, tolerance);
+    }
+    EXPECT_EQ(run, content.texts.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, MultiCellTest, testing::ValuesIn(wrappings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DocumentTest, SpecialCharactersPrintAsTyped)
+{
+    Document document;
+    document.setFont("Arial", "", 11);
+    document.addPage();
+    document.cell(0, 8, "Tea (large) \\ 2 cups", "", Advance::NextLine);
+    document.cell(0, 8, "Return\rhere", "", Advance::NextLine);
+    document.cell(0, 8, "Caf\xC3\xA9 cr\xC3\xA8me, Jalape\xC3\xB1o, \xE2\x82\xAC 5", "", Advance::NextLine);
+    document.cell(0, 8, "\xE6\x97\xA5\xE6\x9C\xAC and bad \xFF\xC3", "", Advance::NextLine);
+    // Measured after conversion: "é" is one glyph as wide as "e".
+    document.cell(50, 8, "\xC3\xA9", "", Advance::NextLine, "R");
+    document.cell(50, 8, "e", "", Advance::NextLine, "R");
+    PdfContent content = write(document);
+
+    EXPECT_NE(content.find("Return\rhere"), nullptr);
+    EXPECT_NEAR(text(content, "\xE9").x, text(content, "e").x, tolerance);
+    std::string seen = pdftest::extractText(m_directory.file("out.pdf"));
+    EXPECT_NE(seen.find("Tea (large) \\ 2 cups"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("Caf\xC3\xA9 cr\xC3\xA8me, Jalape\xC3\xB1o, \xE2\x82\xAC 5"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("?? and bad ??"), std::string::npos) << seen;
+}
+
+TEST_F(DocumentTest, InformationFontsAndVersion)
+{
+    std::time_t before = std::time(nullptr);
+    Document document;
+    document.setFont("Arial", "B", 11);
+    document.addPage();
+    document.cell(0, 8, "x");
+    PdfContent content = write(document);
+    std::time_t after = std::time(nullptr);
+
+    EXPECT_EQ(content.version, "1.3");
+    EXPECT_EQ(content.pageCount, 1);
+    EXPECT_NE(content.qdf.find("/Producer (vorir-ivode-vadu PDF writer)"), std::string::npos);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(content.qdf, match, std::regex(R"(/CreationDate \((D:\d{14})\))")));
+    std::string created = match[1];
+    ASSERT_TRUE(std::regex_search(content.qdf, match, std::regex(R"(/ModDate \((D:\d{14})\))")));
+    EXPECT_EQ(match[1], created);
+    std::tm first{};
+    std::tm last{};
+    localtime_r(&before, &first);
+    localtime_r(&after, &last);
+    EXPECT_GE(created, pdfDate(first));
+    EXPECT_LE(created, pdfDate(last));
+
+    EXPECT_NE(content.qdf.find("/BaseFont /Helvetica-Bold"), std::string::npos);
+    EXPECT_NE(content.qdf.find("/Encoding /WinAnsiEncoding"), std::string::npos);
+    EXPECT_NE(content.qdf.find("/Subtype /Type1"), std::string::npos);
+    EXPECT_EQ(content.qdf.find("/FontFile"), std::string::npos);
+    EXPECT_NE(content.qdf.find("/MediaBox [\n    0\n    0\n    595.28\n    841.89\n  ]"), std::string::npos);
+}
+
+TEST_F(DocumentTest, TheFirstErrorIsKeptAndNothingIsWritten)
+{
+    std::string path = m_directory.file("out.pdf");
+    pdftest::writeFile(path, "previous price list");
+    Document document;
+    document.setFont("Arial", "", 11);
+    document.addPage();
+    document.setFont("Courier", "", 11);
+    document.setFont("Arial", "Z", 11);
+    document.cell(0, 8, "after the error");
+    document.addPage();
+    document.setXY(50, 60);
+    EXPECT_EQ(document.pageNumber(), 1);
+    EXPECT_NEAR(document.x(), 50, 1e-9);
+    EXPECT_NEAR(document.y(), 60, 1e-9);
+
+    Status saved = document.save(path);
+    EXPECT_EQ(saved.message(), "undefined font: Courier ");
+    StringSink sink;
+    EXPECT_EQ(document.output(sink).message(), "undefined font: Courier ");
+    EXPECT_TRUE(sink.bytes().empty());
+    EXPECT_EQ(pdftest::readFile(path), "previous price list");
+    EXPECT_EQ(m_directory.entries(), std::vector<std::string>{"out.pdf"});
+}
+
+TEST_F(DocumentTest, DrawingNeedsAPage)
+{
+    Document document;
+    document.setFont("Arial", "", 11);
+    document.cell(0, 8, "no page");
+    StringSink sink;
+    EXPECT_EQ(document.output(sink).message(), "no page has been added");
+}
+
+// Fails like a full disk once `limit` bytes went through.
+class FailingSink : public Sink {
+public:
+    explicit FailingSink(std::size_t limit) : m_limit(limit) {}
+    Status write(std::string_view bytes) override
+    {
+        m_written += bytes.substr(0, m_limit - m_written.size());
+        if (m_written.size() < bytes.size()) {
+            return fileError("write", "Pricelist.pdf", ENOSPC);
+        }
+        return Status::success();
+    }
+    const std::string& written() const { return m_written; }
+
+private:
+    std::size_t m_limit;
+    std::string m_written;
+};
+
+TEST_F(DocumentTest, AFailingSinkIsTheResult)
+{
+    Document document;
+    document.setFont("Arial", "", 11);
+    document.addPage();
+    FailingSink sink(100);
+    EXPECT_EQ(document.output(sink).message(), "write Pricelist.pdf: No space left on device");
+    EXPECT_EQ(sink.written().substr(0, 9), "%PDF-1.3\n");
+
+    // The finished document can still go elsewhere, unchanged.
+    StringSink memory;
+    ASSERT_TRUE(document.output(memory).ok());
+    EXPECT_EQ(memory.bytes().substr(0, 100), sink.written());
+}
+
+}  // namespace
+}  // namespace pricelist::pdf

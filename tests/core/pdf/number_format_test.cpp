@@ -1,0 +1,81 @@
+#include "pdf/number_format.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <tuple>
+
+namespace pricelist::pdf {
+namespace {
+
+struct Fixed {
+    double value;
+    int decimals;
+    const char* text;
+};
+
+const Fixed fixedCases[] = {
+    {0.0, 2, "0.00"},
+    {28.35, 2, "28.35"},
+    {841.89 - 10.00125 * 72 / 25.4, 2, "813.54"},
+    {-22.677165354330711, 2, "-22.68"},
+    {255.11811023622047, 2, "255.12"},
+    {0.567, 3, "0.567"},
+    {240.0 / 255, 3, "0.941"},
+    {0.004, 2, "0.00"},
+    {-0.004, 2, "0.00"},
+    {-0.0, 2, "0.00"},
+    {1234567.5, 0, "1234568"},
+    {12, 0, "12"},
+    {1e300, 2, "1000000000000.00"},
+    {-std::numeric_limits<double>::infinity(), 2, "-1000000000000.00"},
+    {std::numeric_limits<double>::quiet_NaN(), 2, "0.00"},
+};
+
+// Each case runs in the C locale and again in a comma-decimal one, where
+// printf("%.2f") would write "28,35".
+class FixedTest : public testing::TestWithParam<std::tuple<const char*, Fixed>> {
+protected:
+    void SetUp() override
+    {
+        m_previous = std::setlocale(LC_ALL, nullptr);
+        const char* locale = std::get<0>(GetParam());
+        if (std::setlocale(LC_ALL, locale) == nullptr) {
+            GTEST_SKIP() << "locale " << locale << " is not installed";
+        }
+    }
+    void TearDown() override { std::setlocale(LC_ALL, m_previous.c_str()); }
+
+private:
+    std::string m_previous;
+};
+
+TEST_P(FixedTest, WritesPdfOperands)
+{
+    const Fixed& fixed = std::get<1>(GetParam());
+    std::string out = "x ";
+    appendFixed(out, fixed.value, fixed.decimals);
+    EXPECT_EQ(out, std::string("x ") + fixed.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, FixedTest,
+                         testing::Combine(testing::Values("C", "de_DE.UTF-8"), testing::ValuesIn(fixedCases)));
+
+TEST(IntegerFormatTest, PadsAndAppends)
+{
+    std::string out;
+    appendInteger(out, 3031);
+    out.push_back(' ');
+    appendPadded(out, 7, 2);
+    out.push_back(' ');
+    appendPadded(out, 1234, 10);
+    out.push_back(' ');
+    appendPadded(out, 123, 2);
+    EXPECT_EQ(out, "3031 07 0000001234 123");
+}
+
+}  // namespace
+}  // namespace pricelist::pdf

@@ -1,0 +1,164 @@
+#include "pdf/output_file.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "pdf/document.h"
+#include "pdf_reader.h"
+
+namespace pricelist::pdf {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a test inside its own directory, so that the file names in messages
+// are the short ones the program uses.
+class OutputFileTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previous = fs::current_path();
+        fs::current_path(m_directory.path());
+    }
+    void TearDown() override { fs::current_path(m_previous); }
+
+    Status writeWhole(const std::string& path, std::string_view bytes)
+    {
+        Result<OutputFile> file = OutputFile::create(path);
+        if (!file) {
+            return file.status();
+        }
+        Status written = file->write(bytes);
+        return written.ok() ? file->commit() : written;
+    }
+
+    pdftest::TemporaryDirectory m_directory;
+    fs::path m_previous;
+};
+
+TEST_F(OutputFileTest, ReplacesTheFileWholeAndKeepsItsPermissions)
+{
+    pdftest::writeFile("Pricelist.pdf", "old");
+    fs::permissions("Pricelist.pdf", fs::perms(0640));
+    ASSERT_TRUE(writeWhole("Pricelist.pdf", "new content").ok());
+    EXPECT_EQ(pdftest::readFile("Pricelist.pdf"), "new content");
+    EXPECT_EQ(fs::status("Pricelist.pdf").permissions(), fs::perms(0640));
+    EXPECT_EQ(m_directory.entries(), std::vector<std::string>{"Pricelist.pdf"});
+}
+
+TEST_F(OutputFileTest, ANewFileHasTheUsualPermissions)
+{
+    mode_t mask = umask(022);
+    Status written = writeWhole("Pricelist.pdf", "new");
+    umask(mask);
+    ASSERT_TRUE(written.ok()) << written.message();
+    EXPECT_EQ(fs::status("Pricelist.pdf").permissions(), fs::perms(0644));
+}
+
+TEST_F(OutputFileTest, AnUncommittedFileLeavesNoTrace)
+{
+    pdftest::writeFile("Pricelist.pdf", "old");
+    {
+        Result<OutputFile> file = OutputFile::create("Pricelist.pdf");
+        ASSERT_TRUE(file.ok());
+        ASSERT_TRUE(file->write("half of it").ok());
+        EXPECT_EQ(m_directory.entries().size(), 2u);
+    }
+    EXPECT_EQ(pdftest::readFile("Pricelist.pdf"), "old");
+    EXPECT_EQ(m_directory.entries(), std::vector<std::string>{"Pricelist.pdf"});
+}
+
+TEST_F(OutputFileTest, FollowsASymbolicLink)
+{
+    pdftest::writeFile("real.pdf", "old");
+    fs::create_symlink("real.pdf", "Pricelist.pdf");
+    ASSERT_TRUE(writeWhole("Pricelist.pdf", "new").ok());
+    EXPECT_TRUE(fs::is_symlink("Pricelist.pdf"));
+    EXPECT_EQ(pdftest::readFile("real.pdf"), "new");
+}
+
+struct Unopenable {
+    const char* name;
+    const char* path;
+    const char* message;
+};
+
+const Unopenable unopenables[] = {
+    {"DirectoryWhereTheFileGoes", "Pricelist.pdf", "open Pricelist.pdf: Is a directory"},
+    {"PathUnderARegularFile", "file/Pricelist.pdf", "open file/Pricelist.pdf: Not a directory"},
+    {"MissingDirectory", "missing/Pricelist.pdf", "open missing/Pricelist.pdf: No such file or directory"},
+};
+
+class UnopenableTest : public OutputFileTest, public testing::WithParamInterface<Unopenable> {};
+
+TEST_P(UnopenableTest, ReportsTheSystemsReason)
+{
+    fs::create_directory("Pricelist.pdf");
+    pdftest::writeFile("Pricelist.pdf/inside", "kept");
+    pdftest::writeFile("file", "a regular file");
+    EXPECT_EQ(writeWhole(GetParam().path, "new").message(), GetParam().message);
+    EXPECT_EQ(pdftest::readFile("Pricelist.pdf/inside"), "kept");
+    EXPECT_EQ(m_directory.entries(), (std::vector<std::string>{"Pricelist.pdf", "file"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, UnopenableTest, testing::ValuesIn(unopenables),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OutputFileTest, ARefusedWriteKeepsTheOldFile)
+{
+    pdftest::writeFile("Pricelist.pdf", "the previous price list");
+    // A file size limit makes the write fail part way, as a full disk would.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit limited = previous;
+    limited.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    Status written = writeWhole("Pricelist.pdf", std::string(5000, 'x'));
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, SIG_DFL);
+
+    EXPECT_EQ(written.message(), "write Pricelist.pdf: File too large");
+    EXPECT_EQ(pdftest::readFile("Pricelist.pdf"), "the previous price list");
+    EXPECT_EQ(m_directory.entries(), std::vector<std::string>{"Pricelist.pdf"});
+}
+
+TEST_F(OutputFileTest, ADeviceIsWrittenInPlace)
+{
+    EXPECT_EQ(writeWhole("/dev/full", "bytes").message(), "write /dev/full: No space left on device");
+    ASSERT_TRUE(writeWhole("/dev/null", "bytes").ok());
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST_F(OutputFileTest, AReadOnlyFileIsNotReplaced)
+{
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "permission bits do not bind the superuser";
+    }
+    pdftest::writeFile("Pricelist.pdf", "old");
+    fs::permissions("Pricelist.pdf", fs::perms(0444));
+    EXPECT_EQ(writeWhole("Pricelist.pdf", "new").message(), "open Pricelist.pdf: Permission denied");
+    EXPECT_EQ(pdftest::readFile("Pricelist.pdf"), "old");
+}
+
+TEST_F(OutputFileTest, DocumentSaveGoesThroughTheReplacement)
+{
+    pdftest::writeFile("Pricelist.pdf", "old");
+    fs::create_directory("blocked.pdf");
+    Document document;
+    document.setFont("Arial", "", 11);
+    document.addPage();
+    document.cell(0, 8, "saved");
+    EXPECT_EQ(document.save("blocked.pdf").message(), "open blocked.pdf: Is a directory");
+    ASSERT_TRUE(document.save("Pricelist.pdf").ok());
+    EXPECT_NE(pdftest::readPdf("Pricelist.pdf").find("saved"), nullptr);
+    EXPECT_EQ(m_directory.entries(), (std::vector<std::string>{"Pricelist.pdf", "blocked.pdf"}));
+}
+
+}  // namespace
+}  // namespace pricelist::pdf
