@@ -1,0 +1,82 @@
+#include "document/price_format.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+#include <tuple>
+
+#include "document/price_list_layout.h"
+#include "vendor_contact.h"
+
+namespace pricelist {
+namespace {
+
+struct Price {
+    double value;
+    const char* text;
+};
+
+const Price prices[] = {
+    {12.5, "12.50"},
+    {-3.0, "-3.00"},
+    {200.0, "200.00"},
+    {2.675, "2.67"},   // the nearest double lies below 2.675
+    {0.125, "0.12"},   // an exact half goes to the even digit
+    {0.375, "0.38"},
+    {0.005, "0.01"},   // the nearest double lies above 0.005
+    {1e21, "1000000000000000000000.00"},
+    {1234567.891, "1234567.89"},
+    {-0.0, "0.00"},
+    {-0.001, "0.00"},
+    {std::numeric_limits<double>::infinity(), "+Inf"},
+    {-std::numeric_limits<double>::infinity(), "-Inf"},
+    {std::numeric_limits<double>::quiet_NaN(), "NaN"},
+};
+
+// Each price is printed in the C locale and again under a comma-decimal one.
+class PriceFormatTest : public testing::TestWithParam<std::tuple<const char*, Price>> {
+protected:
+    void SetUp() override
+    {
+        m_previous = std::setlocale(LC_ALL, nullptr);
+        const char* locale = std::get<0>(GetParam());
+        if (std::setlocale(LC_ALL, locale) == nullptr) {
+            GTEST_SKIP() << "locale " << locale << " is not installed";
+        }
+    }
+    void TearDown() override { std::setlocale(LC_ALL, m_previous.c_str()); }
+
+private:
+    std::string m_previous;
+};
+
+TEST_P(PriceFormatTest, PrintsTwoDecimalsRoundedFromTheExactValue)
+{
+    const Price& price = std::get<1>(GetParam());
+    EXPECT_EQ(formatPrice(price.value), price.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, PriceFormatTest,
+                         testing::Combine(testing::Values("C", "de_DE.UTF-8"), testing::ValuesIn(prices)));
+
+TEST(HostTest, KeepsOnlyTheHostOfAWebAddress)
+{
+    EXPECT_EQ(hostOf("https://www.zuduvadozur.example/contact"), "www.zuduvadozur.example");
+    EXPECT_EQ(hostOf("http://user:secret@shop.example:8080/a?b#c"), "shop.example");
+    EXPECT_EQ(hostOf("shop.example"), "shop.example");
+    EXPECT_EQ(hostOf("https://shop.example?q=1"), "shop.example");
+    EXPECT_EQ(hostOf("https://[2001:db8::1]:443/"), "2001:db8::1");
+}
+
+TEST(FooterTextTest, NamesTheVendorsHostAndPhone)
+{
+    std::string expected = "Powered by ZuduvAdozur | " + std::string(hostOf(vendor::vendorUrl)) + " | " +
+                           std::string(vendor::vendorPhone);
+    EXPECT_EQ(footerText(), expected);
+    EXPECT_EQ(footerText().find("://"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pricelist

@@ -1,0 +1,418 @@
+#include "document/price_list.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+#include <set>
+#include <sys/resource.h>
+
+#include "document/price_list_layout.h"
+#include "pdf/core_fonts.h"
+#include "pdf/number_format.h"
+#include "pdf_reader.h"
+#include "png_maker.h"
+
+namespace pricelist {
+namespace {
+
+namespace fs = std::filesystem;
+using pdftest::PdfContent;
+using pdftest::TextRun;
+
+constexpr double k = 72.0 / 25.4;
+constexpr double margin = 10.00125;
+constexpr double cellMargin = 1.000125;
+constexpr double rightMargin = 200.0003;  // page width less the margin
+constexpr double tolerance = 0.005;       // millimetres
+
+double widthOf(std::string_view text, pdf::CoreFont font, double sizePt)
+{
+    int units = 0;
+    for (char c : text) {
+        units += pdf::fontWidths(font)[static_cast<unsigned char>(c)];
+    }
+    return units * sizePt / 1000 / k;
+}
+
+double baselineOf(double top, double height, double sizePt) { return top + height / 2 + 0.3 * sizePt / k; }
+
+std::vector<Item> numberedItems(int count)
+{
+    std::vector<Item> rows;
+    for (int i = 1; i <= count; ++i) {
+        rows.push_back({std::to_string(i), "Item " + std::to_string(i), std::to_string(i) + ".5"});
+    }
+    return rows;
+}
+
+const BusinessDetails shop = {"Mama Mboga Shop", "Moi Avenue 12, Nairobi", "+254 711 222 333", "P.O. Box 42-00100",
+                              ""};
+
+// Each test writes "Pricelist.pdf" in a directory of its own, as the program
+// writes it in its working directory.
+class PriceListTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previous = fs::current_path();
+        fs::current_path(m_directory.path());
+    }
+    void TearDown() override { fs::current_path(m_previous); }
+
+    PdfContent generate(const BusinessDetails& details, const std::vector<Item>& rows)
+    {
+        Status status = writePriceList(details, rows, "Pricelist.pdf");
+        EXPECT_TRUE(status.ok()) << status.message();
+        return pdftest::readPdf("Pricelist.pdf");
+    }
+
+    static const TextRun& text(const PdfContent& content, std::string_view wanted)
+    {
+        const TextRun* run = content.find(wanted);
+        if (run == nullptr) {
+            ADD_FAILURE() << "no text " << wanted;
+            static const TextRun none;
+            return none;
+        }
+        return *run;
+    }
+
+    static void expectText(const PdfContent& content, std::string_view wanted, int page, const char* font,
+                           double size, double x, double baseline)
+    {
+        SCOPED_TRACE(std::string(wanted));
+        const TextRun& run = text(content, wanted);
+        EXPECT_EQ(run.page, page);
+        EXPECT_EQ(run.font, font);
+        EXPECT_EQ(run.size, size);
+        EXPECT_NEAR(run.x, x, tolerance);
+        EXPECT_NEAR(run.baseline, baseline, tolerance);
+        EXPECT_EQ(run.color, "0 g");
+    }
+
+    pdftest::TemporaryDirectory m_directory;
+    fs::path m_previous;
+};
+
+struct PageCount {
+    int entries;
+    int pages;
+};
+
+class PageCountTest : public PriceListTest, public testing::WithParamInterface<PageCount> {};
+
+TEST_P(PageCountTest, TwentyFourRowsOnTheFirstPageAndThirtyThreeOnEachLater)
+{
+    const PageCount& expected = GetParam();
+    PdfContent content = generate(shop, numberedItems(expected.entries));
+    ASSERT_EQ(content.pageCount, expected.pages);
+    for (int page = 1; page <= expected.pages; ++page) {
+        std::string pageLine = "Page " + std::to_string(page) + " of " + std::to_string(expected.pages);
+        EXPECT_EQ(text(content, pageLine).page, page);
+    }
+    if (expected.entries > 0) {
+        EXPECT_EQ(text(content, "Item " + std::to_string(expected.entries)).page, expected.pages);
+    }
+    // Nothing is repeated on later pages.
+    std::size_t headers = 0;
+    for (const TextRun& run : content.texts) {
+        headers += run.text == "ITEM" || run.text == "PRICE LIST";
+    }
+    EXPECT_EQ(headers, 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, PageCountTest,
+                         testing::Values(PageCount{0, 1}, PageCount{24, 1}, PageCount{25, 2}, PageCount{57, 2},
+                                         PageCount{58, 3}),
+                         [](const auto& info) { return std::to_string(info.param.entries); });
+
+// "Generated On: DD-MM-YYYY HH:MM:SS" for every second from `first` to `last`.
+std::set<std::string> generationLines(std::time_t first, std::time_t last)
+{
+    std::set<std::string> lines;
+    for (std::time_t moment = first; moment <= last; ++moment) {
+        std::tm local{};
+        localtime_r(&moment, &local);
+        std::string line = "Generated On: ";
+        for (auto [value, width, separator] : {std::tuple{local.tm_mday, 2, "-"}, {local.tm_mon + 1, 2, "-"},
+                                               {local.tm_year + 1900, 4, " "}, {local.tm_hour, 2, ":"},
+                                               {local.tm_min, 2, ":"}, {local.tm_sec, 2, ""}}) {
+            pdf::appendPadded(line, static_cast<unsigned>(value), width);
+            line += separator;
+        }
+        lines.insert(line);
+    }
+    return lines;
+}
+
+TEST_F(PriceListTest, FirstPageLayout)
+{
+    std::time_t before = std::time(nullptr);
+    PdfContent content = generate(shop, numberedItems(25));
+    std::time_t after = std::time(nullptr);
+    using pdf::CoreFont;
+
+    const char* bold = "Helvetica-Bold";
+    double blockEnd = 200 - cellMargin;
+    expectText(content, shop.name, 1, bold, 13, blockEnd - widthOf(shop.name, CoreFont::HelveticaBold, 13),
+               baselineOf(10, 6, 13));
+    expectText(content, shop.address, 1, bold, 13, blockEnd - widthOf(shop.address, CoreFont::HelveticaBold, 13),
+               baselineOf(16, 6, 13));
+    expectText(content, shop.phone, 1, bold, 13, blockEnd - widthOf(shop.phone, CoreFont::HelveticaBold, 13),
+               baselineOf(22, 6, 13));
+    expectText(content, shop.postal, 1, bold, 13, blockEnd - widthOf(shop.postal, CoreFont::HelveticaBold, 13),
+               baselineOf(28, 6, 13));
+
+    double fullWidth = rightMargin - margin;
+    expectText(content, "PRICE LIST", 1, bold, 16,
+               margin + (fullWidth - widthOf("PRICE LIST", CoreFont::HelveticaBold, 16)) / 2,
+               baselineOf(45, 10, 16));
+
+    const TextRun* generated = nullptr;
+    for (const TextRun& run : content.texts) {
+        if (run.text.rfind("Generated On: ", 0) == 0) {
+            generated = &run;
+        }
+    }
+    ASSERT_NE(generated, nullptr);
+    EXPECT_EQ(generationLines(before, after).count(generated->text), 1u) << generated->text;
+    expectText(content, generated->text, 1, "Helvetica", 11, margin + cellMargin, baselineOf(60, 8, 11));
+
+    expectText(content, "ITEM", 1, bold, 11, margin + (90 - widthOf("ITEM", CoreFont::HelveticaBold, 11)) / 2,
+               baselineOf(73, 8, 11));
+    expectText(content, "PRICE (KES)", 1, bold, 11,
+               margin + 90 + (90 - widthOf("PRICE (KES)", CoreFont::HelveticaBold, 11)) / 2, baselineOf(73, 8, 11));
+    ASSERT_GE(content.rectangles.size(), 4u);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const auto& header = content.rectangles[static_cast<std::size_t>(i)];
+        EXPECT_EQ(header.paint, "B");
+        EXPECT_EQ(header.fillColor, "0.941 g");
+        EXPECT_NEAR(header.x, margin + 90 * i, tolerance);
+        EXPECT_NEAR(header.y, 73, tolerance);
+        EXPECT_NEAR(header.width, 90, tolerance);
+        EXPECT_NEAR(header.height, 8, tolerance);
+        const auto& row = content.rectangles[static_cast<std::size_t>(i + 2)];
+        EXPECT_EQ(row.paint, "S");
+        EXPECT_NEAR(row.x, margin + 90 * i, tolerance);
+        EXPECT_NEAR(row.y, 81, tolerance);
+    }
+    expectText(content, "Item 1", 1, "Helvetica", 11, margin + cellMargin, baselineOf(81, 8, 11));
+    expectText(content, "1.50", 1, "Helvetica", 11,
+               margin + 180 - cellMargin - widthOf("1.50", CoreFont::Helvetica, 11), baselineOf(81, 8, 11));
+    expectText(content, "Item 24", 1, "Helvetica", 11, margin + cellMargin, baselineOf(81 + 23 * 8, 8, 11));
+
+    // The 25th row opens page 2 at the top margin, in the same font.
+    expectText(content, "Item 25", 2, "Helvetica", 11, margin + cellMargin, baselineOf(margin, 8, 11));
+    expectText(content, "25.50", 2, "Helvetica", 11,
+               margin + 180 - cellMargin - widthOf("25.50", CoreFont::Helvetica, 11), baselineOf(margin, 8, 11));
+    bool framedOnPageTwo = false;
+    for (const auto& rectangle : content.rectangles) {
+        framedOnPageTwo |= rectangle.page == 2 && std::abs(rectangle.y - margin) < tolerance;
+    }
+    EXPECT_TRUE(framedOnPageTwo);
+    EXPECT_TRUE(content.images.empty());
+}
+
+TEST_F(PriceListTest, FooterOnEveryPage)
+{
+    PdfContent content = generate(shop, numberedItems(25));
+    using pdf::CoreFont;
+    const char* italic = "Helvetica-Oblique";
+    double fullWidth = rightMargin - margin;
+    std::string note = "Note: Prices are subject to change without prior notice.";
+    double noteX = margin + (fullWidth - widthOf(note, CoreFont::HelveticaOblique, 9)) / 2;
+    double vendorX = margin + (fullWidth - widthOf(footerText(), CoreFont::HelveticaOblique, 9)) / 2;
+    for (int page = 1; page <= 2; ++page) {
+        SCOPED_TRACE(page);
+        std::vector<TextRun> texts = content.textsOn(page);
+        ASSERT_GE(texts.size(), 3u);
+        const TextRun& noteRun = texts[texts.size() - 3];
+        const TextRun& vendorRun = texts[texts.size() - 2];
+        const TextRun& pageRun = texts[texts.size() - 1];
+        EXPECT_EQ(noteRun.text, note);
+        EXPECT_EQ(noteRun.font, italic);
+        EXPECT_EQ(noteRun.size, 9);
+        EXPECT_NEAR(noteRun.x, noteX, tolerance);
+        EXPECT_NEAR(noteRun.baseline, baselineOf(277.0001, 6, 9), tolerance);
+        EXPECT_EQ(vendorRun.text, footerText());
+        EXPECT_NEAR(vendorRun.x, vendorX, tolerance);
+        EXPECT_NEAR(vendorRun.baseline, baselineOf(283.0001, 8, 9), tolerance);
+        // Right-aligned on the width of the placeholder, before it was replaced.
+        std::string placeholderLine = "Page " + std::to_string(page) + " of {nb}";
+        EXPECT_EQ(pageRun.text, "Page " + std::to_string(page) + " of 2");
+        EXPECT_EQ(pageRun.font, italic);
+        EXPECT_NEAR(pageRun.x + widthOf(placeholderLine, CoreFont::HelveticaOblique, 9), rightMargin - cellMargin,
+                    tolerance);
+        EXPECT_NEAR(pageRun.baseline, baselineOf(287.0001, 6, 9), tolerance);
+    }
+    ASSERT_EQ(content.rules.size(), 2u);
+    for (const auto& rule : content.rules) {
+        EXPECT_NEAR(rule.x1, margin, tolerance);
+        EXPECT_NEAR(rule.x2, rightMargin, tolerance);
+        EXPECT_NEAR(rule.y1, 283.0001, tolerance);
+        EXPECT_NEAR(rule.y2, 283.0001, tolerance);
+    }
+    EXPECT_EQ(content.rules[0].page, 1);
+    EXPECT_EQ(content.rules[1].page, 2);
+}
+
+TEST_F(PriceListTest, ThePageNumberOfAOnePageListEndsShortOfTheMargin)
+{
+    PdfContent content = generate({}, {});
+    const TextRun& pageRun = text(content, "Page 1 of 1");
+    double end = pageRun.x + widthOf("Page 1 of 1", pdf::CoreFont::HelveticaOblique, 9);
+    EXPECT_NEAR(rightMargin - cellMargin - end, 3.886, 0.005);
+    // Without stored details the block is empty, and the rest is complete.
+    EXPECT_EQ(content.find(""), nullptr);
+    EXPECT_NE(content.find("PRICE LIST"), nullptr);
+    EXPECT_NE(content.find("ITEM"), nullptr);
+}
+
+struct BusinessName {
+    const char* name;
+    std::vector<std::string> lines;
+};
+
+const BusinessName businessNames[] = {
+    {"Wanjiru Wholesale Hardware and General Supplies", {"Wanjiru Wholesale Hardware", "and General Supplies"}},
+    {"SUPERCALIFRAGILISTICEXPIALIDOCIOUSSHOP", {"SUPERCALIFRAGILISTICEXPI", "ALIDOCIOUSSHOP"}},
+};
+
+class BusinessBlockTest : public PriceListTest, public testing::WithParamInterface<BusinessName> {};
+
+TEST_P(BusinessBlockTest, AWideNameWrapsAndPushesTheLinesBelowDown)
+{
+    BusinessDetails details = shop;
+    details.name = GetParam().name;
+    details.phone = "";
+    PdfContent content = generate(details, numberedItems(1));
+    double top = 10;
+    for (const std::string& line : GetParam().lines) {
+        SCOPED_TRACE(line);
+        EXPECT_NEAR(text(content, line).baseline, baselineOf(top, 6, 13), tolerance);
+        EXPECT_NEAR(text(content, line).x + widthOf(line, pdf::CoreFont::HelveticaBold, 13), 200 - cellMargin,
+                    tolerance);
+        top += 6;
+    }
+    EXPECT_NEAR(text(content, shop.address).baseline, baselineOf(22, 6, 13), tolerance);
+    // The empty phone line keeps its place.
+    EXPECT_NEAR(text(content, shop.postal).baseline, baselineOf(34, 6, 13), tolerance);
+    EXPECT_NEAR(text(content, "PRICE LIST").baseline, baselineOf(45, 10, 16), tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BusinessBlockTest, testing::ValuesIn(businessNames));
+
+TEST_F(PriceListTest, PricesAsStoredPrint)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"200.0", "200.00"}, {"12.5", "12.50"}, {"-3.0", "-3.00"}, {"2.675", "2.67"}, {"0.125", "0.12"},
+        {"Inf", "+Inf"},     {"-Inf", "-Inf"},  {"NaN", "NaN"},    {"", "0.00"},      {"abc", "0.00"},
+        {"1,200", "0.00"},   {"1e6", "1000000.00"},
+    };
+    std::vector<Item> rows;
+    for (const auto& [stored, printed] : cases) {
+        rows.push_back({"1", "Price " + stored, stored});
+    }
+    PdfContent content = generate(shop, rows);
+    std::vector<std::string> printed;
+    for (const TextRun& run : content.texts) {
+        if (run.size == 11 && std::abs(run.x + widthOf(run.text, pdf::CoreFont::Helvetica, 11) -
+                                       (margin + 180 - cellMargin)) < tolerance) {
+            printed.push_back(run.text);
+        }
+    }
+    std::vector<std::string> expected;
+    for (const auto& stored : cases) {
+        expected.push_back(stored.second);
+    }
+    EXPECT_EQ(printed, expected);
+}
+
+TEST_F(PriceListTest, TextsPrintAsTyped)
+{
+    BusinessDetails details = shop;
+    details.name = "Duka (Main) \\ Branch of {nb}";
+    std::vector<Item> rows = numberedItems(30);
+    rows[0].Item = "Tea (500g) \\ loose";
+    rows[1].Item = "Caf\xC3\xA9 cr\xC3\xA8me";
+    rows[2].Item = "Jalape\xC3\xB1o \xE2\x82\xAC 3";
+    rows[3].Item = "Pages: {nb}";
+    PdfContent content = generate(details, rows);
+
+    std::string seen = pdftest::extractText("Pricelist.pdf", 1);
+    for (const char* expected : {"Duka (Main) \\ Branch of 2", "Tea (500g) \\ loose", "Caf\xC3\xA9 cr\xC3\xA8me",
+                                 "Jalape\xC3\xB1o \xE2\x82\xAC 3", "Pages: 2"}) {
+        EXPECT_NE(seen.find(expected), std::string::npos) << expected << " in\n" << seen;
+    }
+}
+
+TEST_F(PriceListTest, ALongNameRunsOnInsideItsFrame)
+{
+    std::string name(120, 'M');
+    PdfContent content = generate(shop, {{"1", name, "5"}});
+    EXPECT_EQ(text(content, name).page, 1);
+    EXPECT_NEAR(content.rectangles[2].width, 90, tolerance);
+    EXPECT_NEAR(content.rectangles[2].height, 8, tolerance);
+}
+
+TEST_F(PriceListTest, TheLogoIsStretchedIntoItsSquare)
+{
+    pdftest::PngPicture picture{3, 1, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255}, {}, {}};
+    pdftest::writeFile("LOGO.PNG", pdftest::encodePng(picture));
+    BusinessDetails details = shop;
+    details.logo = m_directory.file("LOGO.PNG");
+    PdfContent content = generate(details, numberedItems(2));
+    ASSERT_EQ(content.images.size(), 1u);
+    EXPECT_NEAR(content.images[0].x, 15, tolerance);
+    EXPECT_NEAR(content.images[0].y, 10, tolerance);
+    EXPECT_NEAR(content.images[0].width, 30, tolerance);
+    EXPECT_NEAR(content.images[0].height, 30, tolerance);
+    EXPECT_NE(content.find("Item 2"), nullptr);
+}
+
+TEST_F(PriceListTest, AMissingLogoWritesNothing)
+{
+    pdftest::writeFile("Pricelist.pdf", "previous");
+    BusinessDetails details = shop;
+    details.logo = m_directory.file("gone.png");
+    Status status = writePriceList(details, numberedItems(3), "Pricelist.pdf");
+    EXPECT_EQ(status.message(), "open " + details.logo + ": No such file or directory");
+    EXPECT_EQ(pdftest::readFile("Pricelist.pdf"), "previous");
+    EXPECT_EQ(m_directory.entries(), std::vector<std::string>{"Pricelist.pdf"});
+}
+
+TEST_F(PriceListTest, AnUnwritableFileIsReportedAndTheOldOneKept)
+{
+    fs::create_directory("Pricelist.pdf");
+    EXPECT_EQ(writePriceList(shop, numberedItems(3), "Pricelist.pdf").message(),
+              "open Pricelist.pdf: Is a directory");
+    fs::remove("Pricelist.pdf");
+
+    pdftest::writeFile("Pricelist.pdf", "previous");
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit limited = previous;
+    limited.rlim_cur = 2000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    Status status = writePriceList(shop, numberedItems(100), "Pricelist.pdf");
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(status.message(), "write Pricelist.pdf: File too large");
+    EXPECT_EQ(pdftest::readFile("Pricelist.pdf"), "previous");
+    EXPECT_EQ(m_directory.entries(), std::vector<std::string>{"Pricelist.pdf"});
+}
+
+TEST_F(PriceListTest, ReplacesThePreviousList)
+{
+    pdftest::writeFile("Pricelist.pdf", "previous");
+    PdfContent content = generate(shop, numberedItems(3));
+    EXPECT_EQ(content.pageCount, 1);
+    EXPECT_EQ(m_directory.entries(), std::vector<std::string>{"Pricelist.pdf"});
+}
+
+}  // namespace
+}  // namespace pricelist
