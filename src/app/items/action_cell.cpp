@@ -35,8 +35,8 @@ ActionCell::ActionCell(QWidget* parent) : QWidget(parent)
 {
     initItemsIcons();
     m_actionBox = new QWidget(this);
-    m_editBtn = iconButton(QStringLiteral(":/items/icons/document_create.png"), QStringLiteral("Edit"),
-                           m_actionBox);
+    m_editBtn =
+        iconButton(QStringLiteral(":/items/icons/document_create.png"), QStringLiteral("Edit"), m_actionBox);
     m_delBtn = iconButton(QStringLiteral(":/items/icons/delete.png"), QStringLiteral("Delete"), m_actionBox);
 
     auto* buttons = new QHBoxLayout(m_actionBox);

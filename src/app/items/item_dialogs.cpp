@@ -123,9 +123,8 @@ void showAddItemDialog(QWidget* w)
     const ItemForm form = makeItemDialog(w, QStringLiteral("Add Item"), QStringLiteral("Item Name"));
     form.itemEntry->setPlaceholderText(QStringLiteral("Sugar 1kg"));
     form.priceEntry->setPlaceholderText(QStringLiteral("200"));
-    QObject::connect(form.submit, &QPushButton::clicked, form.dialog, [w, form] {
-        submitNewItem(w, form.itemEntry->text(), form.priceEntry->text());
-    });
+    QObject::connect(form.submit, &QPushButton::clicked, form.dialog,
+                     [w, form] { submitNewItem(w, form.itemEntry->text(), form.priceEntry->text()); });
     form.dialog->open();
 }
 

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -43,13 +44,15 @@ protected:
 private:
     std::pair<int, int> rowsInView() const;
     void placeActionCells();
-    ActionCell* takeSpareCell();
-    void releaseCell(ActionCell* cell);
+    void placeActionCellsOnce();
+    ActionCell* takeSpareCell(std::vector<ActionCell*>& released);
     void chainTabOrder();
 
     ItemsModel* m_model;
     std::map<int, ActionCell*> m_cellsByRow;
     std::vector<ActionCell*> m_spareCells;
+    bool m_placing = false;
+    bool m_placeAgain = false;
 };
 
 ItemsTableView::ItemsTableView() : m_model(new ItemsModel(this))
@@ -131,47 +134,67 @@ std::pair<int, int> ItemsTableView::rowsInView() const
 
 void ItemsTableView::placeActionCells()
 {
+    // Moving the focus off a released cell can scroll the view, which asks
+    // for this again: finish this round first, then place once more.
+    if (m_placing) {
+        m_placeAgain = true;
+        return;
+    }
+    m_placing = true;
+    do {
+        m_placeAgain = false;
+        placeActionCellsOnce();
+    } while (m_placeAgain);
+    m_placing = false;
+}
+
+void ItemsTableView::placeActionCellsOnce()
+{
     const auto [first, last] = rowsInView();
+    std::vector<ActionCell*> released;
     for (auto it = m_cellsByRow.begin(); it != m_cellsByRow.end();) {
         if (it->first >= first && it->first <= last) {
             ++it;
             continue;
         }
-        releaseCell(it->second);
+        released.push_back(it->second);
         it = m_cellsByRow.erase(it);
     }
+    // The focus stays in the table rather than on a button that is about to
+    // stand for another entry.
+    QWidget* focus = QApplication::focusWidget();
+    if (std::any_of(released.begin(), released.end(),
+                    [focus](ActionCell* cell) { return cell->isAncestorOf(focus); }))
+        setFocus(Qt::OtherFocusReason);
     for (int row = first; row <= last; ++row) {
         ActionCell*& cell = m_cellsByRow[row];
         if (!cell)
-            cell = takeSpareCell();
+            cell = takeSpareCell(released);
         cell->showRow(row);
         cell->setGeometry(visualRect(m_model->index(row, ItemsModel::actionsColumn)));
         cell->show();
     }
+    for (ActionCell* cell : released) {
+        cell->hide();
+        m_spareCells.push_back(cell);
+    }
     chainTabOrder();
 }
 
-ActionCell* ItemsTableView::takeSpareCell()
+// A cell just released from another row, else a spare one, else a new one.
+ActionCell* ItemsTableView::takeSpareCell(std::vector<ActionCell*>& released)
 {
-    if (!m_spareCells.empty()) {
-        ActionCell* cell = m_spareCells.back();
-        m_spareCells.pop_back();
+    for (std::vector<ActionCell*>* pool : {&released, &m_spareCells}) {
+        if (pool->empty())
+            continue;
+        ActionCell* cell = pool->back();
+        pool->pop_back();
         return cell;
     }
     auto* cell = new ActionCell(viewport());
     cell->editButton()->installEventFilter(this);
     cell->deleteButton()->installEventFilter(this);
     return cell;
-}
-
-void ItemsTableView::releaseCell(ActionCell* cell)
-{
-    // The focus stays in the table rather than on a button that is about to
-    // stand for another entry.
-    if (cell->isAncestorOf(QApplication::focusWidget()))
-        setFocus(Qt::OtherFocusReason);
-    cell->hide();
-    m_spareCells.push_back(cell);
 }
 
 // Tab walks the buttons in view in the order of their rows.

@@ -1,0 +1,161 @@
+// Run from any directory: the benchmark works in a temporary directory of its
+// own. It needs no display; Qt's offscreen platform is used unless another is set.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "items/price_list_table.h"
+#include "store/statements.h"
+#include "store/store.h"
+
+using namespace pricelist;
+
+namespace {
+
+constexpr int storedItems = 100'000;
+
+// One "./pricelist.db" with 100,000 items for all benchmarks, loaded into
+// `items`, and the items table showing them in a window of ordinary size.
+class Shop {
+public:
+    Shop()
+    {
+        if (!m_directory.isValid() || !QDir::setCurrent(m_directory.path()))
+            std::abort();
+        db = *Database::open("sqlite3", "./pricelist.db");
+        initDB();
+        const Status stored = db.inTransaction([] {
+            for (int i = 1; i <= storedItems; ++i) {
+                if (Status s = db.execute(sql::insertItem, {"Item number " + std::to_string(i), i * 1.25});
+                    !s)
+                    return s;
+            }
+            return Status::success();
+        });
+        if (!stored)
+            std::abort();
+        loadItemsFromDB();
+        m_window = std::make_unique<QWidget>();
+        ui::priceListTable = ui::buildPriceListTable();
+        ui::priceListTable->setParent(m_window.get());
+        ui::priceListTable->resize(640, 600);
+        m_window->resize(640, 600);
+        m_window->show();
+        QApplication::processEvents();
+    }
+
+    ~Shop()
+    {
+        m_window.reset();
+        ui::priceListTable = nullptr;
+        db = Database();  // closes the connection before its file goes
+    }
+
+private:
+    QTemporaryDir m_directory;
+    std::unique_ptr<QWidget> m_window;
+};
+
+// Made on first use, so that listing the benchmarks costs nothing; gone
+// before the application object is.
+std::unique_ptr<Shop> theShop;
+
+Shop& shop()
+{
+    if (!theShop)
+        theShop = std::make_unique<Shop>();
+    return *theShop;
+}
+
+void BM_loadItemsFromDB(benchmark::State& state)
+{
+    shop();
+    for (auto _ : state) {
+        loadItemsFromDB();
+        benchmark::DoNotOptimize(items.data());
+    }
+    state.counters["items"] = static_cast<double>(items.size());
+}
+BENCHMARK(BM_loadItemsFromDB)->Unit(benchmark::kMillisecond);
+
+// What the Add Item submit does after its checks: insert, reload, refresh,
+// and the table drawing itself again.
+void BM_addItemRound(benchmark::State& state)
+{
+    shop();
+    for (auto _ : state) {
+        if (!db.execute(sql::insertItem, {std::string("Sugar 1kg"), 200.0}))
+            state.SkipWithError("insert failed");
+        loadItemsFromDB();
+        ui::refreshPriceListTable();
+        QApplication::processEvents();
+    }
+    state.counters["items"] = static_cast<double>(items.size());
+}
+BENCHMARK(BM_addItemRound)->Unit(benchmark::kMillisecond);
+
+// Refreshing the table alone, as after each change of `items`.
+void BM_refreshTable(benchmark::State& state)
+{
+    shop();
+    loadItemsFromDB();
+    for (auto _ : state) {
+        ui::refreshPriceListTable();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_refreshTable)->Unit(benchmark::kMillisecond);
+
+// One page down, the rows newly in view placed and drawn; from the top to the
+// bottom of the list and back again.
+void BM_scrollOnePage(benchmark::State& state)
+{
+    shop();
+    QScrollBar* scrollBar = ui::priceListTable->verticalScrollBar();
+    int direction = 1;
+    for (auto _ : state) {
+        if (scrollBar->value() == scrollBar->maximum())
+            direction = -1;
+        else if (scrollBar->value() == 0)
+            direction = 1;
+        scrollBar->triggerAction(direction > 0 ? QAbstractSlider::SliderPageStepAdd
+                                               : QAbstractSlider::SliderPageStepSub);
+        ui::priceListTable->viewport()->repaint();
+    }
+}
+BENCHMARK(BM_scrollOnePage)->Unit(benchmark::kMicrosecond);
+
+// A jump from one end of the list to the other, as dragging the scroll bar does.
+void BM_scrollEndToEnd(benchmark::State& state)
+{
+    shop();
+    QScrollBar* scrollBar = ui::priceListTable->verticalScrollBar();
+    for (auto _ : state) {
+        scrollBar->setValue(scrollBar->value() == 0 ? scrollBar->maximum() : 0);
+        ui::priceListTable->viewport()->repaint();
+    }
+}
+BENCHMARK(BM_scrollEndToEnd)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    theShop.reset();
+    return 0;
+}
