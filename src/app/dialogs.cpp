@@ -1,5 +1,6 @@
 #include "dialogs.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 namespace pricelist::ui {
@@ -14,6 +15,15 @@ QString withCapitalFirstLetter(QString text)
     return text;
 }
 
+// Messages carry file names, item names and SQLite's words: they are shown as
+// typed, never read as markup.
+void showMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text)
+{
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 }  // namespace
 
 void showError(QWidget* parent, const QString& error)
@@ -23,7 +33,9 @@ void showError(QWidget* parent, const QString& error)
         installedPresenter->showError(parent, text);
         return;
     }
-    QMessageBox::critical(parent, QMessageBox::tr("Error"), text, QMessageBox::Ok);
+    // The title follows the user's language; the button's "OK" comes from the
+    // toolkit's own translations.
+    showMessageBox(parent, QMessageBox::Critical, QCoreApplication::translate("Dialogs", "Error"), text);
 }
 
 void showInformation(QWidget* parent, const QString& title, const QString& message)
@@ -32,7 +44,7 @@ void showInformation(QWidget* parent, const QString& title, const QString& messa
         installedPresenter->showInformation(parent, title, message);
         return;
     }
-    QMessageBox::information(parent, title, message, QMessageBox::Ok);
+    showMessageBox(parent, QMessageBox::Information, title, message);
 }
 
 void setDialogPresenter(DialogPresenter* presenter)

@@ -1,0 +1,128 @@
+#include "details_tab.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "dialogs.h"
+#include "store/store.h"
+
+namespace pricelist::ui {
+namespace {
+
+QLineEdit* plainEntry(const QString& name)
+{
+    auto* entry = new QLineEdit;
+    entry->setObjectName(name);
+    return entry;
+}
+
+}  // namespace
+
+void loadBusinessDetails(QLineEdit* bName, QLineEdit* bAddr, QLineEdit* bPhone, QLineEdit* bPostal,
+                         QLabel* bLogo)
+{
+    const BusinessDetails details = selectBusinessDetails();
+    bName->setText(QString::fromStdString(details.name));
+    bAddr->setText(QString::fromStdString(details.address));
+    bPhone->setText(QString::fromStdString(details.phone));
+    bPostal->setText(QString::fromStdString(details.postal));
+    bLogo->setText(QString::fromStdString(details.logo));
+    bLogo->update();
+}
+
+QFileDialog* makeLogoFileDialog(QWidget* w)
+{
+    auto* fd = new QFileDialog(w);
+    fd->setAttribute(Qt::WA_DeleteOnClose);
+    fd->setFileMode(QFileDialog::ExistingFile);
+    fd->setAcceptMode(QFileDialog::AcceptOpen);
+    // Qt's own dialog and the Windows and macOS ones match these without
+    // regard to case, so logo.PNG is listed too.
+    fd->setNameFilter(QStringLiteral("Images (*.jpg *.png *.jpeg)"));
+    return fd;
+}
+
+DetailsTab::DetailsTab(QWidget* w, QWidget* parent)
+    : QWidget(parent),
+      m_window(w),
+      m_name(plainEntry(QStringLiteral("bName"))),
+      m_address(plainEntry(QStringLiteral("bAddr"))),
+      m_phone(plainEntry(QStringLiteral("bPhone"))),
+      m_postal(plainEntry(QStringLiteral("bPostal"))),
+      m_logo(new QLabel),
+      m_selectLogo(new QPushButton(QStringLiteral("Upload Logo"))),
+      m_saveBusiness(new QPushButton(QStringLiteral("Save Business Details")))
+{
+    setObjectName(QStringLiteral("businessForm"));
+    m_logo->setObjectName(QStringLiteral("bLogo"));
+    m_logo->setTextFormat(Qt::PlainText);
+    m_logo->setWordWrap(false);
+    m_selectLogo->setObjectName(QStringLiteral("selectLogoBtn"));
+    m_saveBusiness->setObjectName(QStringLiteral("saveBusinessBtn"));
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Company Name"), m_name);
+    form->addRow(QStringLiteral("Address"), m_address);
+    form->addRow(QStringLiteral("Phone"), m_phone);
+    form->addRow(QStringLiteral("Postal"), m_postal);
+    form->addRow(QStringLiteral("Logo Path"), m_logo);
+
+    auto* box = new QVBoxLayout(this);
+    auto* heading = new QLabel(QStringLiteral("Business/Company Details"));
+    heading->setTextFormat(Qt::PlainText);
+    box->addWidget(heading);
+    box->addLayout(form);
+    box->addWidget(m_selectLogo);
+    box->addWidget(m_saveBusiness);
+    box->addStretch();
+
+    connect(m_selectLogo, &QPushButton::clicked, this, &DetailsTab::uploadLogo);
+    connect(m_saveBusiness, &QPushButton::clicked, this, &DetailsTab::save);
+}
+
+void DetailsTab::load()
+{
+    loadBusinessDetails(m_name, m_address, m_phone, m_postal, m_logo);
+}
+
+void DetailsTab::uploadLogo()
+{
+    QFileDialog* fd = makeLogoFileDialog(m_window);
+    // Cancelling emits nothing here, and the label keeps its text.
+    connect(fd, &QFileDialog::fileSelected, this, &DetailsTab::logoPicked);
+    fd->open();
+}
+
+void DetailsTab::logoPicked(const QString& path)
+{
+    // The picked file must be readable now; it is closed again at once and
+    // read only when a price list is generated.
+    QFile picked(path);
+    if (!picked.open(QIODevice::ReadOnly)) {
+        showError(m_window, QStringLiteral("open ") + path + QStringLiteral(": ") + picked.errorString());
+        return;
+    }
+    picked.close();
+    m_logo->setText(QDir::fromNativeSeparators(path));
+    m_logo->update();
+}
+
+void DetailsTab::save()
+{
+    const BusinessDetails details{m_name->text().toStdString(), m_address->text().toStdString(),
+                                  m_phone->text().toStdString(), m_postal->text().toStdString(),
+                                  m_logo->text().toStdString()};
+    if (const Status saved = saveBusinessDetails(details); !saved) {
+        showError(m_window, QString::fromStdString(saved.message()));
+        return;
+    }
+    showInformation(m_window, QStringLiteral("Saved"), QStringLiteral("Business details saved"));
+}
+
+}  // namespace pricelist::ui

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QUrl>
+
+class QPushButton;
+class QScrollArea;
+class QTabWidget;
+
+namespace pricelist::ui {
+
+class DetailsTab;
+
+// The program's one window, "Price List - Doded Dadedi", 900 by 600: the tabs
+// "Details", "Items" and "Contact", with "Details" shown first. Building it
+// fills the Details tab from the store and builds the items table.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(const QUrl& link, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    QTabWidget* tabs() const { return m_tabs; }
+    DetailsTab* detailsTab() const { return m_details; }
+    QPushButton* addItemBtn() const { return m_addItem; }
+    QPushButton* generateBtn() const { return m_generate; }
+    QScrollArea* itemsContainer() const { return m_itemsContainer; }
+
+private:
+    QWidget* buildItemsTab();
+
+    DetailsTab* m_details = nullptr;
+    QPushButton* m_addItem = nullptr;
+    QPushButton* m_generate = nullptr;
+    QScrollArea* m_itemsContainer = nullptr;
+    QTabWidget* m_tabs = nullptr;
+};
+
+}  // namespace pricelist::ui

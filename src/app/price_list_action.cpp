@@ -1,0 +1,23 @@
+#include "price_list_action.h"
+
+#include <QString>
+
+#include "dialogs.h"
+#include "document/price_list.h"
+#include "store/store.h"
+
+namespace pricelist::ui {
+
+void generatePriceList(QWidget* w)
+{
+    // Read afresh on every tap: what was typed but not saved stays out.
+    const BusinessDetails details = selectBusinessDetails();
+    if (const Status written = writePriceList(details, items, priceListFileName); !written) {
+        showError(w, QString::fromStdString(written.message()));
+        return;
+    }
+    showInformation(w, QStringLiteral("Success"),
+                    QStringLiteral("Price List generated: ") + QString::fromLatin1(priceListFileName));
+}
+
+}  // namespace pricelist::ui
