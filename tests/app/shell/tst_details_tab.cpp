@@ -1,0 +1,340 @@
+// The Details tab: loading and saving the business details, the logo picker
+// and its file filter, and the saved details at the top of the price list.
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <optional>
+
+#include "details_tab.h"
+#include "price_list_action.h"
+#include "shell_fixture.h"
+
+using namespace pricelist;
+using test::RecordingPresenter;
+
+namespace {
+
+struct StoredRow {
+    QString id, name, address, phone, postal, logo;
+};
+
+// Every stored business row; a NULL anywhere fails the read.
+std::optional<std::vector<StoredRow>> storedRows()
+{
+    Result<Cursor> cursor = db.query("SELECT id, name, address, phone, postal, logo FROM business");
+    if (!cursor)
+        return std::nullopt;
+    std::vector<StoredRow> rows;
+    while (cursor->next()) {
+        std::string id, name, address, phone, postal, logo;
+        if (!cursor->read({&id, &name, &address, &phone, &postal, &logo}))
+            return std::nullopt;
+        rows.push_back({QString::fromStdString(id), QString::fromStdString(name),
+                        QString::fromStdString(address), QString::fromStdString(phone),
+                        QString::fromStdString(postal), QString::fromStdString(logo)});
+    }
+    return rows;
+}
+
+QStringList shown(const ui::DetailsTab& tab)
+{
+    return {tab.bName()->text(), tab.bAddr()->text(), tab.bPhone()->text(), tab.bPostal()->text(),
+            tab.bLogo()->text()};
+}
+
+void fill(ui::DetailsTab& tab, const QStringList& texts)
+{
+    tab.bName()->setText(texts[0]);
+    tab.bAddr()->setText(texts[1]);
+    tab.bPhone()->setText(texts[2]);
+    tab.bPostal()->setText(texts[3]);
+}
+
+void touch(const QString& path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+}  // namespace
+
+class DetailsTabTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void firstStartShowsEmptyFields();
+    void savingEmptyFieldsStoresEmptyTexts();
+    void savingTwiceKeepsOneRow();
+    void pickedLogoIsShownButStoredOnlyBySaving();
+    void cancellingThePickerKeepsTheLabel();
+    void unreadablePickShowsTheError();
+    void failingInsertKeepsThePreviousRow();
+    void nullColumnStopsTheReading();
+    void fileDialogListsImagesInAnyCase();
+    void savedDetailsHeadThePriceList();
+
+private:
+    // Clicks "Upload Logo" and returns the file dialog it opened.
+    QFileDialog* openPicker(ui::DetailsTab& tab);
+
+    std::unique_ptr<test::TempStore> m_store;
+    std::unique_ptr<QWidget> m_window;
+};
+
+void DetailsTabTest::init()
+{
+    m_store = std::make_unique<test::TempStore>();
+    m_window = std::make_unique<QWidget>();
+}
+
+void DetailsTabTest::cleanup()
+{
+    m_window.reset();
+    m_store.reset();
+}
+
+QFileDialog* DetailsTabTest::openPicker(ui::DetailsTab& tab)
+{
+    QTest::mouseClick(tab.selectLogoBtn(), Qt::LeftButton);
+    auto* fd = m_window->findChild<QFileDialog*>();
+    if (fd) {
+        // The test drives Qt's own dialog; a native one could not be steered.
+        fd->setOption(QFileDialog::DontUseNativeDialog);
+    }
+    return fd;
+}
+
+void DetailsTabTest::firstStartShowsEmptyFields()
+{
+    ui::DetailsTab tab(m_window.get());
+    tab.bName()->setText("left over");
+    tab.bLogo()->setText("/left/over.png");
+    tab.load();
+    QCOMPARE(shown(tab), QStringList({"", "", "", "", ""}));
+}
+
+void DetailsTabTest::savingEmptyFieldsStoresEmptyTexts()
+{
+    RecordingPresenter dialogs;
+    ui::DetailsTab tab(m_window.get());
+    tab.load();
+    QTest::mouseClick(tab.saveBusinessBtn(), Qt::LeftButton);
+
+    QCOMPARE(dialogs.shown.size(), size_t(1));
+    QCOMPARE(dialogs.shown[0].kind, QStringLiteral("information"));
+    QCOMPARE(dialogs.shown[0].parent, m_window.get());
+    QCOMPARE(dialogs.shown[0].title, QStringLiteral("Saved"));
+    QCOMPARE(dialogs.shown[0].text, QStringLiteral("Business details saved"));
+
+    const auto rows = storedRows();
+    QVERIFY2(rows, "a stored column is NULL");
+    QCOMPARE(rows->size(), size_t(1));
+    const StoredRow& row = rows->front();
+    QCOMPARE(QStringList({row.name, row.address, row.phone, row.postal, row.logo}),
+             QStringList({"", "", "", "", ""}));
+
+    ui::DetailsTab restarted(m_window.get());
+    restarted.load();
+    QCOMPARE(shown(restarted), QStringList({"", "", "", "", ""}));
+}
+
+void DetailsTabTest::savingTwiceKeepsOneRow()
+{
+    RecordingPresenter dialogs;
+    ui::DetailsTab tab(m_window.get());
+    tab.load();
+    fill(tab, {"Duka Kubwa", "12 Moi Avenue", "+254 711 000 111", "P.O. Box 1, Nairobi"});
+    QTest::mouseClick(tab.saveBusinessBtn(), Qt::LeftButton);
+    // Spaces around the texts are kept, as typed.
+    const QStringList second{"  Duka Ndogo ", " 3 Kenyatta Rd", "", "P.O. Box 2  "};
+    fill(tab, second);
+    QTest::mouseClick(tab.saveBusinessBtn(), Qt::LeftButton);
+    QCOMPARE(dialogs.shown.size(), size_t(2));
+    QCOMPARE(dialogs.shown[1].title, QStringLiteral("Saved"));
+
+    const auto rows = storedRows();
+    QVERIFY(rows);
+    QCOMPARE(rows->size(), size_t(1));
+    const StoredRow& row = rows->front();
+    QCOMPARE(row.id, QStringLiteral("2"));
+    QCOMPARE(QStringList({row.name, row.address, row.phone, row.postal, row.logo}), second + QStringList{""});
+
+    ui::DetailsTab restarted(m_window.get());
+    restarted.load();
+    QCOMPARE(shown(restarted), second + QStringList{""});
+}
+
+void DetailsTabTest::pickedLogoIsShownButStoredOnlyBySaving()
+{
+    RecordingPresenter dialogs;
+    QVERIFY(db.execute("INSERT INTO business(name,address,phone,postal,logo) VALUES('Duka','','','','/old/logo.png')"));
+    ui::DetailsTab tab(m_window.get());
+    tab.load();
+    QCOMPARE(tab.bLogo()->text(), QStringLiteral("/old/logo.png"));
+
+    const QString picked = QDir::fromNativeSeparators(m_store->path("new logo.PNG"));
+    touch(picked);
+    QFileDialog* fd = openPicker(tab);
+    QVERIFY(fd);
+    QCOMPARE(fd->windowModality(), Qt::WindowModal);
+    fd->selectFile(picked);
+    static_cast<QDialog*>(fd)->accept();  // "Open", as a click would
+    QCOMPARE(tab.bLogo()->text(), picked);
+    QVERIFY(dialogs.shown.empty());
+    QVERIFY(QFile::exists(picked));
+
+    // Not stored: a restart without saving shows the previous path.
+    QCOMPARE(storedRows()->front().logo, QStringLiteral("/old/logo.png"));
+    ui::DetailsTab restarted(m_window.get());
+    restarted.load();
+    QCOMPARE(restarted.bLogo()->text(), QStringLiteral("/old/logo.png"));
+
+    QTest::mouseClick(tab.saveBusinessBtn(), Qt::LeftButton);
+    QCOMPARE(storedRows()->front().logo, picked);
+}
+
+void DetailsTabTest::cancellingThePickerKeepsTheLabel()
+{
+    RecordingPresenter dialogs;
+    ui::DetailsTab tab(m_window.get());
+    tab.bLogo()->setText("/kept/logo.jpg");
+    QFileDialog* fd = openPicker(tab);
+    QVERIFY(fd);
+    fd->reject();
+    QCOMPARE(tab.bLogo()->text(), QStringLiteral("/kept/logo.jpg"));
+    QVERIFY(dialogs.shown.empty());
+}
+
+void DetailsTabTest::unreadablePickShowsTheError()
+{
+    RecordingPresenter dialogs;
+    ui::DetailsTab tab(m_window.get());
+    tab.bLogo()->setText("/kept/logo.jpg");
+    QFileDialog* fd = openPicker(tab);
+    QVERIFY(fd);
+    // The file went away between listing and picking.
+    const QString gone = m_store->path("gone.png");
+    emit fd->fileSelected(gone);
+    fd->reject();
+
+    QCOMPARE(dialogs.shown.size(), size_t(1));
+    QCOMPARE(dialogs.shown[0].kind, QStringLiteral("error"));
+    QCOMPARE(dialogs.shown[0].parent, m_window.get());
+    QCOMPARE(dialogs.shown[0].text, "Open " + gone + ": No such file or directory");
+    QCOMPARE(tab.bLogo()->text(), QStringLiteral("/kept/logo.jpg"));
+}
+
+void DetailsTabTest::failingInsertKeepsThePreviousRow()
+{
+    RecordingPresenter dialogs;
+    ui::DetailsTab tab(m_window.get());
+    fill(tab, {"Duka Kubwa", "12 Moi Avenue", "0711", "Box 1"});
+    QTest::mouseClick(tab.saveBusinessBtn(), Qt::LeftButton);
+
+    // Another program replaced the table with one that has no logo column.
+    QVERIFY(db.execute("ALTER TABLE business RENAME TO old_business"));
+    QVERIFY(db.execute("CREATE TABLE business(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, address TEXT,"
+                       " phone TEXT, postal TEXT)"));
+    QVERIFY(db.execute("INSERT INTO business SELECT id, name, address, phone, postal FROM old_business"));
+
+    fill(tab, {"Other", "Elsewhere", "0722", "Box 2"});
+    QTest::mouseClick(tab.saveBusinessBtn(), Qt::LeftButton);
+    QCOMPARE(dialogs.shown.size(), size_t(2));
+    QCOMPARE(dialogs.shown[1].kind, QStringLiteral("error"));
+    QCOMPARE(dialogs.shown[1].text, QStringLiteral("Table business has no column named logo"));
+    // The form keeps what was typed, and the previous row is still there.
+    QCOMPARE(tab.bName()->text(), QStringLiteral("Other"));
+    std::string name, postal;
+    QVERIFY(db.queryRow("SELECT name, postal FROM business", {&name, &postal}));
+    QCOMPARE(name, std::string("Duka Kubwa"));
+    QCOMPARE(postal, std::string("Box 1"));
+}
+
+void DetailsTabTest::nullColumnStopsTheReading()
+{
+    QVERIFY(db.execute(
+        "INSERT INTO business(name,address,phone,postal,logo) VALUES('Duka','Moi Avenue',NULL,'Box 1','/l.png')"));
+    ui::DetailsTab tab(m_window.get());
+    tab.load();
+    QCOMPARE(shown(tab), QStringList({"Duka", "Moi Avenue", "", "", ""}));
+}
+
+void DetailsTabTest::fileDialogListsImagesInAnyCase()
+{
+    QDir folder(m_store->path("pictures"));
+    QVERIFY(folder.mkpath("."));
+    QVERIFY(folder.mkdir("holiday"));
+    const QStringList listed{"a.jpg", "b.png", "c.jpeg", "logo.PNG", "photo.Jpeg", "SHOT.JPG", "x.y.png"};
+    const QStringList hidden{"logo.gif", "logo", "logo.png.bak", "jpg", "notes.txt", "photo.jpe"};
+    for (const QString& name : listed + hidden)
+        touch(folder.filePath(name));
+
+    ui::DetailsTab tab(m_window.get());
+    QFileDialog* fd = openPicker(tab);
+    QVERIFY(fd);
+    QCOMPARE(fd->fileMode(), QFileDialog::ExistingFile);
+    fd->setDirectory(folder);
+    auto* view = fd->findChild<QListView*>("listView");
+    QVERIFY(view);
+    const QStringList expected = QStringList{"holiday"} + listed;
+    QStringList names;
+    QTRY_COMPARE_WITH_TIMEOUT(view->model()->rowCount(view->rootIndex()), expected.size(), 10000);
+    for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+        names << view->model()->index(row, 0, view->rootIndex()).data().toString();
+    names.sort(Qt::CaseInsensitive);
+    QStringList sorted = expected;
+    sorted.sort(Qt::CaseInsensitive);
+    QCOMPARE(names, sorted);
+    fd->reject();
+}
+
+void DetailsTabTest::savedDetailsHeadThePriceList()
+{
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+
+    RecordingPresenter dialogs;
+    ui::DetailsTab tab(m_window.get());
+    fill(tab, {"Duka Kubwa Traders", "12 Moi Avenue", "+254 711 000 111", "P.O. Box 1, Nairobi"});
+    QTest::mouseClick(tab.saveBusinessBtn(), Qt::LeftButton);
+    // Typed but not saved: the price list must not show it.
+    tab.bName()->setText("Unsaved Name");
+
+    ui::generatePriceList(m_window.get());
+    QCOMPARE(dialogs.shown.size(), size_t(2));
+    QCOMPARE(dialogs.shown[1].kind, QStringLiteral("information"));
+    QCOMPARE(dialogs.shown[1].parent, m_window.get());
+    QCOMPARE(dialogs.shown[1].title, QStringLiteral("Success"));
+    QCOMPARE(dialogs.shown[1].text, QStringLiteral("Price List generated: Pricelist.pdf"));
+
+    QProcess extract;
+    extract.start(pdftotext, {"-layout", m_store->path("Pricelist.pdf"), "-"});
+    QVERIFY(extract.waitForFinished(30000));
+    QCOMPARE(extract.exitCode(), 0);
+    const QString text = QString::fromUtf8(extract.readAllStandardOutput());
+    const qsizetype title = text.indexOf("PRICE LIST");
+    QVERIFY2(title > 0, qPrintable(text));
+    const QString top = text.left(title);
+    qsizetype at = 0;
+    for (const QString line : {"Duka Kubwa Traders", "12 Moi Avenue", "+254 711 000 111", "P.O. Box 1, Nairobi"}) {
+        const qsizetype found = top.indexOf(line, at);
+        QVERIFY2(found >= at, qPrintable("missing or out of order: " + line + "\n" + text));
+        at = found + line.size();
+    }
+    QVERIFY(!text.contains("Unsaved Name"));
+}
+
+QTEST_MAIN(DetailsTabTest)
+#include "tst_details_tab.moc"

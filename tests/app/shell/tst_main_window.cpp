@@ -1,0 +1,297 @@
+// The main window's structure, the Contact tab and its hyperlink, and the
+// application's metadata and icon.
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFormLayout>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "app_metadata.h"
+#include "contact_tab.h"
+#include "details_tab.h"
+#include "hyperlink.h"
+#include "items/price_list_table.h"
+#include "main_window.h"
+#include "shell_fixture.h"
+#include "vendor_contact.h"
+
+using namespace pricelist;
+
+namespace {
+
+QString fromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+// Stands in for the system's web browser.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { m_store = std::make_unique<test::TempStore>(); }
+    void cleanup() { m_store.reset(); }
+
+    void windowTitleSizeAndTabs();
+    void detailsTabLayout();
+    void itemsTabLayout();
+    void contactTabContent();
+    void hyperlinkOpensAddress_data();
+    void hyperlinkOpensAddress();
+    void hyperlinkWithoutAddressDoesNothing();
+    void vendorUrlParsing_data();
+    void vendorUrlParsing();
+    void metadataAndIcon();
+
+private:
+    std::unique_ptr<test::TempStore> m_store;
+};
+
+void MainWindowTest::windowTitleSizeAndTabs()
+{
+    ui::MainWindow w(ui::parseVendorUrl(fromView(vendor::vendorUrl)));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Price List - Doded Dadedi"));
+    QCOMPARE(w.size(), QSize(900, 600));
+    QCOMPARE(w.centralWidget(), w.tabs());
+
+    QTabWidget* tabs = w.tabs();
+    QCOMPARE(tabs->count(), 3);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("Details"));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("Items"));
+    QCOMPARE(tabs->tabText(2), QStringLiteral("Contact"));
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(tabs->tabPosition(), QTabWidget::North);
+    QCOMPARE(tabs->widget(0)->objectName(), QStringLiteral("businessForm"));
+    QCOMPARE(tabs->widget(1)->objectName(), QStringLiteral("priceListTab"));
+    QCOMPARE(tabs->widget(2)->objectName(), QStringLiteral("contactTab"));
+}
+
+void MainWindowTest::detailsTabLayout()
+{
+    ui::MainWindow w(QUrl{});
+    ui::DetailsTab* form = w.detailsTab();
+    QVERIFY(!qobject_cast<QScrollArea*>(w.tabs()->widget(0)));
+
+    auto* box = qobject_cast<QVBoxLayout*>(form->layout());
+    QVERIFY(box);
+    auto* heading = qobject_cast<QLabel*>(box->itemAt(0)->widget());
+    QVERIFY(heading);
+    QCOMPARE(heading->text(), QStringLiteral("Business/Company Details"));
+    QVERIFY(!heading->font().bold());
+    auto* rows = qobject_cast<QFormLayout*>(box->itemAt(1)->layout());
+    QVERIFY(rows);
+    QCOMPARE(box->itemAt(2)->widget(), form->selectLogoBtn());
+    QCOMPARE(box->itemAt(3)->widget(), form->saveBusinessBtn());
+    QCOMPARE(form->selectLogoBtn()->text(), QStringLiteral("Upload Logo"));
+    QCOMPARE(form->saveBusinessBtn()->text(), QStringLiteral("Save Business Details"));
+
+    const QStringList labels{"Company Name", "Address", "Phone", "Postal", "Logo Path"};
+    const QList<QWidget*> fields{form->bName(), form->bAddr(), form->bPhone(), form->bPostal(),
+                                 form->bLogo()};
+    QCOMPARE(rows->rowCount(), 5);
+    for (int row = 0; row < 5; ++row) {
+        auto* label = qobject_cast<QLabel*>(rows->itemAt(row, QFormLayout::LabelRole)->widget());
+        QVERIFY(label);
+        QCOMPARE(label->text(), labels[row]);
+        QCOMPARE(rows->itemAt(row, QFormLayout::FieldRole)->widget(), fields[row]);
+    }
+    for (QLineEdit* entry : {form->bName(), form->bAddr(), form->bPhone(), form->bPostal()}) {
+        QVERIFY(entry->placeholderText().isEmpty());
+        QCOMPARE(entry->maxLength(), QLineEdit().maxLength());
+        QVERIFY(!entry->validator());
+    }
+    QVERIFY(!form->bLogo()->wordWrap());
+    QCOMPARE(form->bLogo()->textFormat(), Qt::PlainText);
+}
+
+void MainWindowTest::itemsTabLayout()
+{
+    ui::MainWindow w(QUrl{});
+    w.show();
+    w.tabs()->setCurrentIndex(1);
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    auto* priceListTab = qobject_cast<QScrollArea*>(w.tabs()->widget(1));
+    QVERIFY(priceListTab);
+    QCOMPARE(priceListTab->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    QPushButton* add = w.addItemBtn();
+    QPushButton* generate = w.generateBtn();
+    QCOMPARE(add->text(), QStringLiteral("Add Item"));
+    QCOMPARE(generate->text(), QStringLiteral("Generate Price List"));
+    QVERIFY(add->icon().isNull() && generate->icon().isNull());
+    QVERIFY(!add->isDefault() && !generate->isDefault());
+
+    // One row of two equal halves: "Add Item" on the left.
+    QCOMPARE(add->y(), generate->y());
+    QVERIFY(add->x() < generate->x());
+    QVERIFY(qAbs(add->width() - generate->width()) <= 1);
+    const QWidget* content = priceListTab->widget();
+    const int rowWidth = generate->geometry().right() - add->geometry().left();
+    QVERIFY(rowWidth > content->width() * 9 / 10);
+
+    QScrollArea* itemsContainer = w.itemsContainer();
+    QCOMPARE(itemsContainer->objectName(), QStringLiteral("itemsContainer"));
+    QCOMPARE(itemsContainer->minimumSize(), QSize(600, 600));
+    QCOMPARE(itemsContainer->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QVERIFY(ui::priceListTable);
+    QCOMPARE(itemsContainer->widget(), ui::priceListTable);
+    QVERIFY(itemsContainer->y() > add->geometry().bottom());
+
+    // The table's area alone is 600 high, so the whole tab scrolls.
+    QVERIFY(priceListTab->verticalScrollBar()->maximum() > 0);
+}
+
+void MainWindowTest::contactTabContent()
+{
+    const QUrl link = ui::parseVendorUrl(fromView(vendor::vendorUrl));
+    ui::MainWindow w(link);
+    auto* contactTab = qobject_cast<QScrollArea*>(w.tabs()->widget(2));
+    QVERIFY(contactTab);
+    QCOMPARE(contactTab->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    QLayout* box = contactTab->widget()->layout();
+    const QStringList expected{
+        "Contact & Enquiries",
+        "For enquiries regarding this price list generator or other custom applications:",
+        fromView(vendor::vendorName),
+        "Email: " + fromView(vendor::vendorEmail),
+        "Phone: " + fromView(vendor::vendorPhone),
+        "Doded Dadedi",
+    };
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i) {
+        if (auto* label = qobject_cast<QLabel*>(box->itemAt(i)->widget())) {
+            texts << label->text();
+            QVERIFY(!label->wordWrap());
+            QVERIFY(label->alignment() & Qt::AlignLeft);
+            QCOMPARE(label->font().bold(), i == 0);
+        }
+    }
+    QCOMPARE(texts, expected);
+
+    auto* hyperlink = qobject_cast<ui::Hyperlink*>(box->itemAt(5)->widget());
+    QVERIFY(hyperlink);
+    QCOMPARE(hyperlink->url(), link);
+    QCOMPARE(hyperlink->url(), QUrl(fromView(vendor::vendorUrl)));
+
+    // The long enquiry line is never cut: it sets the tab's minimum width.
+    auto* enquiry = qobject_cast<QLabel*>(box->itemAt(1)->widget());
+    QVERIFY(contactTab->minimumSizeHint().width() >= enquiry->minimumSizeHint().width());
+}
+
+void MainWindowTest::hyperlinkOpensAddress_data()
+{
+    QTest::addColumn<bool>("bySpace");
+    QTest::newRow("click") << false;
+    QTest::newRow("space") << true;
+}
+
+void MainWindowTest::hyperlinkOpensAddress()
+{
+    QFETCH(bool, bySpace);
+    UrlRecorder browser;
+    QDesktopServices::setUrlHandler("https", &browser, "open");
+    const QUrl link("https://www.zuduvadozur.example/contact");
+    QWidget window;
+    auto* hyperlink = new ui::Hyperlink("Doded Dadedi", link, &window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    if (bySpace) {
+        hyperlink->setFocus();
+        QTest::keyClick(hyperlink, Qt::Key_Space);
+    } else {
+        QTest::mouseClick(hyperlink, Qt::LeftButton);
+    }
+    QDesktopServices::unsetUrlHandler("https");
+    QCOMPARE(browser.opened, QList<QUrl>{link});
+}
+
+void MainWindowTest::hyperlinkWithoutAddressDoesNothing()
+{
+    UrlRecorder browser;
+    QDesktopServices::setUrlHandler("https", &browser, "open");
+    QDesktopServices::setUrlHandler("http", &browser, "open");
+    QDesktopServices::setUrlHandler("file", &browser, "open");
+    QWidget window;
+    auto* hyperlink = new ui::Hyperlink("Doded Dadedi", ui::parseVendorUrl("https://[::1"), &window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(hyperlink->text(), QStringLiteral("Doded Dadedi"));
+    QTest::mouseClick(hyperlink, Qt::LeftButton);
+    hyperlink->setFocus();
+    QTest::keyClick(hyperlink, Qt::Key_Space);
+    for (const char* scheme : {"https", "http", "file"})
+        QDesktopServices::unsetUrlHandler(scheme);
+    QVERIFY(browser.opened.isEmpty());
+}
+
+void MainWindowTest::vendorUrlParsing_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QUrl>("parsed");
+    QTest::newRow("web site") << "https://www.zuduvadozur.example/contact"
+                              << QUrl("https://www.zuduvadozur.example/contact");
+    QTest::newRow("unclosed bracket") << "https://[::1" << QUrl();
+    QTest::newRow("space in host") << "https://bad host.example/" << QUrl();
+    QTest::newRow("empty") << "" << QUrl();
+}
+
+void MainWindowTest::vendorUrlParsing()
+{
+    QFETCH(QString, text);
+    QFETCH(QUrl, parsed);
+    QCOMPARE(ui::parseVendorUrl(text), parsed);
+}
+
+void MainWindowTest::metadataAndIcon()
+{
+    const AppMetadata& metadata = appMetadata();
+    QCOMPARE(metadata.buildNumber, 5);
+    QVERIFY(!metadata.release);
+    QVERIFY(metadata.custom.isEmpty());
+
+    registerAppMetadata();
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("vorir-ivode-vadu"));
+    QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("0.0.1"));
+    QCOMPARE(QCoreApplication::organizationDomain(), QStringLiteral("com.doded.Pricelist"));
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("com.doded.Pricelist"));
+
+    const QImage icon(QStringLiteral(":/template_icon.png"));
+    QCOMPARE(metadata.icon, QStringLiteral(":/template_icon.png"));
+    QCOMPARE(icon.size(), QSize(512, 512));
+    QVERIFY(icon.hasAlphaChannel());
+    QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);          // transparent ground
+    QCOMPARE(qAlpha(icon.pixel(256, 256)), 255);    // the sheet
+
+    applyAppIcon();
+    ui::MainWindow w(QUrl{});
+    QVERIFY(!w.windowIcon().isNull());
+    QCOMPARE(w.windowIcon().pixmap(512, 512).toImage().convertToFormat(QImage::Format_ARGB32),
+             icon.convertToFormat(QImage::Format_ARGB32));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_main_window.moc"
