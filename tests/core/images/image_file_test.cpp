@@ -76,6 +76,8 @@ TEST_F(ImageFileTest, PathErrorsInTheWritersWords)
     write("LOGO.TIFF", "II*");
     write("plain", "x");
     fs::create_directory("folder.png");
+    fs::create_directory("pictures.v2");
+    write("pictures.v2/logo", fixtureBytes("rgb.png"));
 
     struct Case {
         std::string path;
@@ -89,6 +91,7 @@ TEST_F(ImageFileTest, PathErrorsInTheWritersWords)
              Case{"plain/logo.png", "open plain/logo.png: " + reason(ENOTDIR)},
              Case{"folder.png", "open folder.png: " + reason(EISDIR)},
              Case{"logo", "image file has no extension and no type was specified: logo"},
+             Case{"pictures.v2/logo", "image file has no extension and no type was specified: pictures.v2/logo"},
              Case{"logo.bmp", "unsupported image type: bmp"},
              Case{"LOGO.TIFF", "unsupported image type: tiff"},
          }) {

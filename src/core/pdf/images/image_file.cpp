@@ -18,6 +18,12 @@ struct FileCloser {
 
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
+#ifdef _WIN32
+constexpr const char* pathSeparators = "/\\";
+#else
+constexpr const char* pathSeparators = "/";
+#endif
+
 Error systemError(const char* operation, const std::string& path, int code)
 {
     return Error{std::string(operation) + " " + path + ": " + std::strerror(code)};
@@ -72,11 +78,14 @@ Result<PdfImage> readImageFile(const std::string& path)
     if (!file) {
         return Error{file.message()};
     }
-    const std::size_t dot = path.rfind('.');
+    // Only the file name can carry the extension: the dot of a folder such
+    // as "jo.smith" names no image type.
+    const std::string name = path.substr(path.find_last_of(pathSeparators) + 1);
+    const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos) {
         return Error{"image file has no extension and no type was specified: " + path};
     }
-    const std::string type = lowerAscii(path.substr(dot + 1));
+    const std::string type = lowerAscii(name.substr(dot + 1));
     Result<PdfImage> (*reader)(std::string_view) = nullptr;
     if (type == "jpg" || type == "jpeg") {
         reader = readJpeg;
