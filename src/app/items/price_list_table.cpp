@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <map>
@@ -34,6 +35,7 @@ public:
     ItemsTableView();
 
     void refresh() override;
+    QSize sizeHint() const override;
 
 protected:
     void scrollContentsBy(int dx, int dy) override;
@@ -74,6 +76,16 @@ void ItemsTableView::refresh()
     m_model->reload();
     // Rebinds the buttons in view now; the view lays itself out only later.
     placeActionCells();
+}
+
+// Wide enough for the three columns and the scroll bar. The height is left to
+// the layout and never follows the list: a table as tall as all its rows
+// would have every row in view, and a cell for each.
+QSize ItemsTableView::sizeHint() const
+{
+    QSize hint = PriceListTable::sizeHint();
+    hint.setWidth(horizontalHeader()->length() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width());
+    return hint;
 }
 
 void ItemsTableView::scrollContentsBy(int dx, int dy)

@@ -77,7 +77,8 @@ private slots:
     void addStoresTheItemAsTyped();
     void aSecondSubmitAddsASecondRow();
     void returnInAnEntryDoesNothing();
-    void cancelStoresNothing();
+    void closingStoresNothing_data();
+    void closingStoresNothing();
     void addShowsAStatementFailure();
 
     void editDialogHoldsTheEntry();
@@ -245,12 +246,23 @@ void ItemDialogsTest::returnInAnEntryDoesNothing()
     QVERIFY(add.dialog->isVisible());
 }
 
-void ItemDialogsTest::cancelStoresNothing()
+void ItemDialogsTest::closingStoresNothing_data()
 {
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("Cancel") << false;
+    QTest::newRow("Escape") << true;
+}
+
+void ItemDialogsTest::closingStoresNothing()
+{
+    QFETCH(bool, byEscape);
     const OpenDialog add = openAdd();
     const QPointer<QDialog> dialog = add.dialog;
     add.type(QStringLiteral("Sugar 1kg"), QStringLiteral("200"));
-    add.cancel();
+    if (byEscape)
+        QTest::keyClick(add.priceEntry, Qt::Key_Escape);
+    else
+        add.cancel();
 
     QVERIFY(!dialog || !dialog->isVisible());
     QTRY_VERIFY(!dialog);  // made anew each time, so this one goes

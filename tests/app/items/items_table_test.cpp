@@ -41,6 +41,15 @@ QString nameEditedFromRow(QWidget* window, int row)
     return name;
 }
 
+// Clicks the button named `name` on row `row`; false when there is none.
+bool clickRowButton(int row, const QString& name)
+{
+    QPushButton* button = rowButton(row, name);
+    if (button)
+        QTest::mouseClick(button, Qt::LeftButton);
+    return button;
+}
+
 int visibleButtons()
 {
     int count = 0;
@@ -100,8 +109,12 @@ void ItemsTableTest::showsEachEntryAsHeld()
         QCOMPARE(cellText(row, 0), names[row - 1]);
         QCOMPARE(cellText(row, 1), prices[row - 1]);
         QCOMPARE(cellText(row, 2), QString());
-        QVERIFY(rowButton(row, QStringLiteral("Edit")));
-        QVERIFY(rowButton(row, QStringLiteral("Delete")));
+        for (const QString& name : {QStringLiteral("Edit"), QStringLiteral("Delete")}) {
+            QPushButton* button = rowButton(row, name);
+            QVERIFY(button);
+            const QPoint centre = button->mapTo(priceListTable->viewport(), button->rect().center());
+            QCOMPARE(priceListTable->columnAt(centre.x()), 2);
+        }
     }
     QVERIFY(!rowButton(0, QStringLiteral("Edit")));
     QVERIFY(!rowButton(0, QStringLiteral("Delete")));
@@ -187,7 +200,7 @@ void ItemsTableTest::aReusedCellShowsOnlyWhatItsNewRowNeeds()
 void ItemsTableTest::deletingTheOnlyItemLeavesTheHeaderRow()
 {
     m_fixture.store("Sugar 1kg", 200);
-    QTest::mouseClick(rowButton(1, QStringLiteral("Delete")), Qt::LeftButton);
+    QVERIFY(clickRowButton(1, QStringLiteral("Delete")));
 
     QCOMPARE(storedRows().size(), 0);
     QCOMPARE(items.size(), 0u);
@@ -201,7 +214,7 @@ void ItemsTableTest::deletingTheMiddleItemMovesTheNextOneUp()
     m_fixture.store("Sugar 1kg", 200);
     m_fixture.store("Salt", 50);
     m_fixture.store("Tea", 120);
-    QTest::mouseClick(rowButton(2, QStringLiteral("Delete")), Qt::LeftButton);
+    QVERIFY(clickRowButton(2, QStringLiteral("Delete")));
 
     QCOMPARE(storedRows(), (QStringList{"1|Sugar 1kg|200.0", "3|Tea|120.0"}));
     QCOMPARE(priceListTable->model()->rowCount(), 3);
@@ -210,7 +223,7 @@ void ItemsTableTest::deletingTheMiddleItemMovesTheNextOneUp()
     QVERIFY(!rowButton(3, QStringLiteral("Delete")));
 
     // The delete button of row 2 now removes Tea, the entry it shows.
-    QTest::mouseClick(rowButton(2, QStringLiteral("Delete")), Qt::LeftButton);
+    QVERIFY(clickRowButton(2, QStringLiteral("Delete")));
     QCOMPARE(storedRows(), (QStringList{"1|Sugar 1kg|200.0"}));
 }
 
@@ -218,7 +231,7 @@ void ItemsTableTest::aFailedDeleteIsNotReported()
 {
     m_fixture.store("Sugar 1kg", 200);
     runBehindTheProgramsBack("DROP TABLE items");
-    QTest::mouseClick(rowButton(1, QStringLiteral("Delete")), Qt::LeftButton);
+    QVERIFY(clickRowButton(1, QStringLiteral("Delete")));
 
     QCOMPARE(m_fixture.presenter.shown.size(), 0);
     QCOMPARE(priceListTable->model()->rowCount(), 2);  // the reload failed too: the list stays
