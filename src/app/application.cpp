@@ -26,8 +26,8 @@ int runApplication(int& argc, char** argv, const StartupOptions& options)
     initDB();
     loadItemsFromDB();
 
-    const QUrl link = parseVendorUrl(QString::fromUtf8(vendor::vendorUrl.data(),
-                                                       static_cast<qsizetype>(vendor::vendorUrl.size())));
+    const QUrl link = parseVendorUrl(
+        QString::fromUtf8(vendor::vendorUrl.data(), static_cast<qsizetype>(vendor::vendorUrl.size())));
 
     QApplication a(argc, argv);
     if (options.applicationCreated)

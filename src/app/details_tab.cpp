@@ -49,13 +49,9 @@ QFileDialog* makeLogoFileDialog(QWidget* w)
 }
 
 DetailsTab::DetailsTab(QWidget* w, QWidget* parent)
-    : QWidget(parent),
-      m_window(w),
-      m_name(plainEntry(QStringLiteral("bName"))),
-      m_address(plainEntry(QStringLiteral("bAddr"))),
-      m_phone(plainEntry(QStringLiteral("bPhone"))),
-      m_postal(plainEntry(QStringLiteral("bPostal"))),
-      m_logo(new QLabel),
+    : QWidget(parent), m_window(w), m_name(plainEntry(QStringLiteral("bName"))),
+      m_address(plainEntry(QStringLiteral("bAddr"))), m_phone(plainEntry(QStringLiteral("bPhone"))),
+      m_postal(plainEntry(QStringLiteral("bPostal"))), m_logo(new QLabel),
       m_selectLogo(new QPushButton(QStringLiteral("Upload Logo"))),
       m_saveBusiness(new QPushButton(QStringLiteral("Save Business Details")))
 {

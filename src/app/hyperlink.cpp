@@ -6,8 +6,7 @@
 
 namespace pricelist::ui {
 
-Hyperlink::Hyperlink(const QString& text, const QUrl& url, QWidget* parent)
-    : QLabel(text, parent), m_url(url)
+Hyperlink::Hyperlink(const QString& text, const QUrl& url, QWidget* parent) : QLabel(text, parent), m_url(url)
 {
     setTextFormat(Qt::PlainText);
     setForegroundRole(QPalette::Link);

@@ -11,26 +11,28 @@ namespace {
 
 // Only the words of the error and information dialogs ("Error", "OK") are
 // translated, and only into these languages; every other text is English.
+struct Catalogue {
+    QLocale::Language language;
+    const char* name;
+};
+constexpr Catalogue catalogues[] = {
+    {QLocale::Czech, "cs"},   {QLocale::German, "de"}, {QLocale::Greek, "el"},     {QLocale::English, "en"},
+    {QLocale::Spanish, "es"}, {QLocale::French, "fr"}, {QLocale::Polish, "pl"},    {QLocale::Russian, "ru"},
+    {QLocale::Swedish, "sv"}, {QLocale::Tamil, "ta"},  {QLocale::Ukrainian, "uk"},
+};
+
 QString supportedCatalogue(const QLocale& locale)
 {
-    switch (locale.language()) {
-    case QLocale::Czech: return QStringLiteral("cs");
-    case QLocale::German: return QStringLiteral("de");
-    case QLocale::Greek: return QStringLiteral("el");
-    case QLocale::English: return QStringLiteral("en");
-    case QLocale::Spanish: return QStringLiteral("es");
-    case QLocale::French: return QStringLiteral("fr");
-    case QLocale::Polish: return QStringLiteral("pl");
-    case QLocale::Russian: return QStringLiteral("ru");
-    case QLocale::Swedish: return QStringLiteral("sv");
-    case QLocale::Tamil: return QStringLiteral("ta");
-    case QLocale::Ukrainian: return QStringLiteral("uk");
-    case QLocale::Portuguese:
+    // Of Portuguese only Brazil's, of Chinese only the simplified script.
+    if (locale.language() == QLocale::Portuguese)
         return locale.territory() == QLocale::Brazil ? QStringLiteral("pt_BR") : QString();
-    case QLocale::Chinese:
+    if (locale.language() == QLocale::Chinese)
         return locale.script() == QLocale::SimplifiedHanScript ? QStringLiteral("zh_CN") : QString();
-    default: return {};
+    for (const Catalogue& catalogue : catalogues) {
+        if (catalogue.language == locale.language())
+            return QString::fromLatin1(catalogue.name);
     }
+    return {};
 }
 
 struct InstalledTranslators {

@@ -44,6 +44,13 @@ std::optional<std::vector<StoredRow>> storedRows()
     return rows;
 }
 
+QString storedLogo()
+{
+    std::string logo = "(no row)";
+    (void)db.queryRow("SELECT logo FROM business", {&logo});
+    return QString::fromStdString(logo);
+}
+
 QStringList shown(const ui::DetailsTab& tab)
 {
     return {tab.bName()->text(), tab.bAddr()->text(), tab.bPhone()->text(), tab.bPostal()->text(),
@@ -178,7 +185,8 @@ void DetailsTabTest::savingTwiceKeepsOneRow()
 void DetailsTabTest::pickedLogoIsShownButStoredOnlyBySaving()
 {
     RecordingPresenter dialogs;
-    QVERIFY(db.execute("INSERT INTO business(name,address,phone,postal,logo) VALUES('Duka','','','','/old/logo.png')"));
+    QVERIFY(db.execute(
+        "INSERT INTO business(name,address,phone,postal,logo) VALUES('Duka','','','','/old/logo.png')"));
     ui::DetailsTab tab(m_window.get());
     tab.load();
     QCOMPARE(tab.bLogo()->text(), QStringLiteral("/old/logo.png"));
@@ -195,13 +203,13 @@ void DetailsTabTest::pickedLogoIsShownButStoredOnlyBySaving()
     QVERIFY(QFile::exists(picked));
 
     // Not stored: a restart without saving shows the previous path.
-    QCOMPARE(storedRows()->front().logo, QStringLiteral("/old/logo.png"));
+    QCOMPARE(storedLogo(), QStringLiteral("/old/logo.png"));
     ui::DetailsTab restarted(m_window.get());
     restarted.load();
     QCOMPARE(restarted.bLogo()->text(), QStringLiteral("/old/logo.png"));
 
     QTest::mouseClick(tab.saveBusinessBtn(), Qt::LeftButton);
-    QCOMPARE(storedRows()->front().logo, picked);
+    QCOMPARE(storedLogo(), picked);
 }
 
 void DetailsTabTest::cancellingThePickerKeepsTheLabel()
@@ -263,8 +271,8 @@ void DetailsTabTest::failingInsertKeepsThePreviousRow()
 
 void DetailsTabTest::nullColumnStopsTheReading()
 {
-    QVERIFY(db.execute(
-        "INSERT INTO business(name,address,phone,postal,logo) VALUES('Duka','Moi Avenue',NULL,'Box 1','/l.png')"));
+    QVERIFY(db.execute("INSERT INTO business(name,address,phone,postal,logo) VALUES('Duka','Moi "
+                       "Avenue',NULL,'Box 1','/l.png')"));
     ui::DetailsTab tab(m_window.get());
     tab.load();
     QCOMPARE(shown(tab), QStringList({"Duka", "Moi Avenue", "", "", ""}));
@@ -328,7 +336,8 @@ void DetailsTabTest::savedDetailsHeadThePriceList()
     QVERIFY2(title > 0, qPrintable(text));
     const QString top = text.left(title);
     qsizetype at = 0;
-    for (const QString line : {"Duka Kubwa Traders", "12 Moi Avenue", "+254 711 000 111", "P.O. Box 1, Nairobi"}) {
+    for (const QString line :
+         {"Duka Kubwa Traders", "12 Moi Avenue", "+254 711 000 111", "P.O. Box 1, Nairobi"}) {
         const qsizetype found = top.indexOf(line, at);
         QVERIFY2(found >= at, qPrintable("missing or out of order: " + line + "\n" + text));
         at = found + line.size();

@@ -283,8 +283,8 @@ void MainWindowTest::metadataAndIcon()
     QCOMPARE(metadata.icon, QStringLiteral(":/template_icon.png"));
     QCOMPARE(icon.size(), QSize(512, 512));
     QVERIFY(icon.hasAlphaChannel());
-    QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);          // transparent ground
-    QCOMPARE(qAlpha(icon.pixel(256, 256)), 255);    // the sheet
+    QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);        // transparent ground
+    QCOMPARE(qAlpha(icon.pixel(256, 256)), 255);  // the sheet
 
     applyAppIcon();
     ui::MainWindow w(QUrl{});

@@ -74,7 +74,8 @@ void StartupTest::firstStartCreatesTheDatabase()
     QCOMPARE(run.exitStatus, QProcess::NormalExit);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QStringLiteral("window: Price List - Doded Dadedi, tab: Details\n"));
-    QCOMPARE(tablesOf(folder.filePath("pricelist.db")), QStringList({"business", "items", "sqlite_sequence"}));
+    QCOMPARE(tablesOf(folder.filePath("pricelist.db")),
+             QStringList({"business", "items", "sqlite_sequence"}));
 
     // A second start finds everything in place.
     const Run again = runDriver(folder.path());
@@ -92,8 +93,9 @@ void StartupTest::unopenableDatabaseStillOpensTheWindow()
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines.contains("window: Price List - Doded Dadedi, tab: Details"), qPrintable(run.out));
-    const auto loading = std::find_if(lines.begin(), lines.end(),
-                                      [](const QString& line) { return line.startsWith("Error loading items: "); });
+    const auto loading = std::find_if(lines.begin(), lines.end(), [](const QString& line) {
+        return line.startsWith("Error loading items: ");
+    });
     QVERIFY2(loading != lines.end(), qPrintable(run.out));
 }
 

@@ -146,8 +146,8 @@ void WindowsResourcesTest::initTestCase()
     QProcess windres;
     windres.start(QStringLiteral(WINDRES),
                   {QStringLiteral("--preprocessor=" HOST_C_COMPILER), "--preprocessor-arg=-E",
-                   "--preprocessor-arg=-xc-header", "--preprocessor-arg=-DRC_INVOKED", "-J", "rc", "-O", "res",
-                   "-i", QStringLiteral(RESOURCE_SCRIPT), "-o", res});
+                   "--preprocessor-arg=-xc-header", "--preprocessor-arg=-DRC_INVOKED", "-J", "rc", "-O",
+                   "res", "-i", QStringLiteral(RESOURCE_SCRIPT), "-o", res});
     QVERIFY(windres.waitForFinished(60000));
     QVERIFY2(windres.exitCode() == 0, windres.readAllStandardError().constData());
     const auto resources = readResFile(fileBytes(res));
@@ -162,7 +162,8 @@ void WindowsResourcesTest::holdsExactlyTheFourResources()
         keys.push_back(key);
         QCOMPARE(resource.language, englishUnitedStates);
     }
-    const std::vector<std::pair<int, int>> expected{{rtIcon, 3}, {rtGroupIcon, 2}, {rtVersion, 1}, {rtManifest, 1}};
+    const std::vector<std::pair<int, int>> expected{
+        {rtIcon, 3}, {rtGroupIcon, 2}, {rtVersion, 1}, {rtManifest, 1}};
     QCOMPARE(keys, expected);
 }
 
@@ -174,13 +175,13 @@ void WindowsResourcesTest::iconGroupPointsAtThePng()
 
     const QByteArray group = m_resources.at({rtGroupIcon, 2}).data;
     QCOMPARE(group.size(), 6 + 14);
-    QCOMPARE(word(group, 0), quint16(0));  // reserved
-    QCOMPARE(word(group, 2), quint16(1));  // icons, not cursors
-    QCOMPARE(word(group, 4), quint16(1));  // one entry
-    QCOMPARE(quint8(group[6]), quint8(0));  // width: 256 or more
-    QCOMPARE(quint8(group[7]), quint8(0));  // height: 256 or more
-    QCOMPARE(quint8(group[8]), quint8(0));  // no palette
-    QCOMPARE(word(group, 10), quint16(1));  // planes
+    QCOMPARE(word(group, 0), quint16(0));    // reserved
+    QCOMPARE(word(group, 2), quint16(1));    // icons, not cursors
+    QCOMPARE(word(group, 4), quint16(1));    // one entry
+    QCOMPARE(quint8(group[6]), quint8(0));   // width: 256 or more
+    QCOMPARE(quint8(group[7]), quint8(0));   // height: 256 or more
+    QCOMPARE(quint8(group[8]), quint8(0));   // no palette
+    QCOMPARE(word(group, 10), quint16(1));   // planes
     QCOMPARE(word(group, 12), quint16(32));  // bits per pixel
     QCOMPARE(dword(group, 14), quint32(png.size()));
     QCOMPARE(word(group, 18), quint16(3));  // icon id
