@@ -205,6 +205,11 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedPng{"ZeroWidth", withBytes(fixtureBytes("rgb.png"), 16, "\0\0\0\0"s), "invalid image size in PNG buffer: 0x8"},
         DamagedPng{"HugeDimensions", withBytes(fixtureBytes("rgb.png"), 16, "\0\1\x86\xa0\0\1\x86\xa0"s),
                    "image too large in PNG buffer: 100000x100000"},
+        // 8192 by 8192 is the largest picture accepted; these 8 rows do not fill it.
+        DamagedPng{"AtTheSizeLimit", withBytes(fixtureBytes("rgb.png"), 16, "\0\0\x20\0\0\0\x20\0"s),
+                   "incomplete image data in PNG buffer"},
+        DamagedPng{"PastTheSizeLimit", withBytes(fixtureBytes("rgb.png"), 16, "\0\0\x20\x01\0\0\x20\0"s),
+                   "image too large in PNG buffer: 8193x8192"},
         DamagedPng{"WidthBeyondPngLimit", withBytes(fixtureBytes("rgb.png"), 16, "\x80\0\0\0"s),
                    "image too large in PNG buffer: 2147483648x8"},
         DamagedPng{"RgbWithFourBits", withBytes(fixtureBytes("rgb.png"), 24, "\4"s), "invalid bit depth in PNG buffer: 4"},

@@ -213,16 +213,16 @@ int paeth(int left, int up, int upLeft)
 
 // Takes the inflated image data in pieces of any size, undoes each row's
 // filter and hands the row on. Data after the last row is ignored, as PNG
-// decoders do.
+// decoders do. Buffers grow with the data actually inflated, never with the
+// size the header claims.
 class RowDecoder {
 public:
     using RowSink = std::function<void(const std::vector<unsigned char>&)>;
 
     RowDecoder(const PngHeader& header, RowSink onRow)
         : m_rowBytes(rowBytes(header)), m_pixelBytes(std::max<std::size_t>(1, bitsPerPixel(header) / 8)),
-          m_rowsLeft(header.height), m_previous(m_rowBytes, 0), m_onRow(std::move(onRow))
+          m_rowsLeft(header.height), m_onRow(std::move(onRow))
     {
-        m_current.reserve(m_rowBytes);
     }
 
     Status feed(std::string_view piece)
@@ -262,8 +262,8 @@ private:
     {
         for (std::size_t x = 0; x < m_rowBytes; ++x) {
             const int left = x >= m_pixelBytes ? m_current[x - m_pixelBytes] : 0;
-            const int up = m_previous[x];
-            const int upLeft = x >= m_pixelBytes ? m_previous[x - m_pixelBytes] : 0;
+            const int up = above(x);
+            const int upLeft = x >= m_pixelBytes ? above(x - m_pixelBytes) : 0;
             int predicted = 0;
             switch (filter) {
             case 1: predicted = left; break;
@@ -275,6 +275,9 @@ private:
             m_current[x] = static_cast<unsigned char>(m_current[x] + predicted);
         }
     }
+
+    // The row above the first one counts as zeros.
+    int above(std::size_t x) const { return m_previous.empty() ? 0 : m_previous[x]; }
 
     std::size_t m_rowBytes;
     std::size_t m_pixelBytes;
@@ -373,11 +376,8 @@ Result<PdfImage> alphaImage(const PngChunks& chunks)
 {
     const PngHeader& header = chunks.header;
     const std::size_t channels = static_cast<std::size_t>(channelCount(header.colorType));
-    const std::size_t pixels = static_cast<std::size_t>(header.width) * header.height;
     std::string color;
     std::string alpha;
-    color.reserve(pixels * (channels - 1));
-    alpha.reserve(pixels);
     Status status = decodeRows(chunks, [&](const std::vector<unsigned char>& row) {
         for (std::size_t x = 0; x + channels <= row.size(); x += channels) {
             color.append(reinterpret_cast<const char*>(&row[x]), channels - 1);
@@ -443,7 +443,6 @@ Result<std::unique_ptr<PdfImage>> paletteSoftMask(const PngChunks& chunks, const
     const int depth = header.bitDepth;
     const unsigned mask = (1u << depth) - 1;
     std::string samples;
-    samples.reserve(static_cast<std::size_t>(header.width) * header.height);
     Status status = decodeRows(chunks, [&](const std::vector<unsigned char>& row) {
         for (std::uint32_t x = 0; x < header.width; ++x) {
             const std::size_t bit = static_cast<std::size_t>(x) * depth;
