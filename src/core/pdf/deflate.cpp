@@ -3,6 +3,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "pdf/byte_buffer.h"
+
 #ifdef PRICELIST_HAVE_LIBDEFLATE
 #include <libdeflate.h>
 #else
@@ -20,6 +22,7 @@ constexpr int fastestLevel = 1;
 #ifdef PRICELIST_HAVE_LIBDEFLATE
 
 struct Deflater::State {
+    ByteBuffer output;
     libdeflate_compressor* compressor = libdeflate_alloc_compressor(fastestLevel);
     ~State() { libdeflate_free_compressor(compressor); }
 };
@@ -31,20 +34,21 @@ Deflater::Deflater() : m_state(std::make_unique<State>())
     }
 }
 
-void Deflater::compress(std::string_view data, std::string& out)
+std::string_view Deflater::compress(std::string_view data)
 {
-    std::size_t start = out.size();
+    ByteBuffer& output = m_state->output;
+    output.clear();
     std::size_t bound = libdeflate_zlib_compress_bound(m_state->compressor, data.size());
-    // Growing without zero-filling first would need C++23's resize_and_overwrite.
-    out.resize(start + bound);
-    std::size_t written =
-        libdeflate_zlib_compress(m_state->compressor, data.data(), data.size(), out.data() + start, bound);
-    out.resize(start + written);
+    char* out = output.room(bound);
+    std::size_t written = libdeflate_zlib_compress(m_state->compressor, data.data(), data.size(), out, bound);
+    output.commit(out + written);
+    return output.view();
 }
 
 #else
 
 struct Deflater::State {
+    ByteBuffer output;
     z_stream stream{};
     ~State() { deflateEnd(&stream); }
 };
@@ -56,19 +60,21 @@ Deflater::Deflater() : m_state(std::make_unique<State>())
     }
 }
 
-void Deflater::compress(std::string_view data, std::string& out)
+std::string_view Deflater::compress(std::string_view data)
 {
     z_stream& stream = m_state->stream;
+    ByteBuffer& output = m_state->output;
     deflateReset(&stream);
-    std::size_t start = out.size();
+    output.clear();
     std::size_t bound = deflateBound(&stream, static_cast<uLong>(data.size()));
-    out.resize(start + bound);
+    char* out = output.room(bound);
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data() + start);
+    stream.next_out = reinterpret_cast<Bytef*>(out);
     stream.avail_out = static_cast<uInt>(bound);
     deflate(&stream, Z_FINISH);
-    out.resize(start + bound - stream.avail_out);
+    output.commit(out + (bound - stream.avail_out));
+    return output.view();
 }
 
 #endif

@@ -16,8 +16,8 @@ public:
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
-    // Appends the compressed form of `data` to `out`.
-    void compress(std::string_view data, std::string& out);
+    // The compressed form of `data`, valid until the next call.
+    std::string_view compress(std::string_view data);
 
 private:
     struct State;

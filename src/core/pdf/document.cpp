@@ -1,6 +1,8 @@
 #include "pdf/document.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 
 #include "pdf/number_format.h"
@@ -81,7 +83,7 @@ bool Document::canDraw()
         fail(Error{"the document is already finished"});
         return false;
     }
-    if (m_pages.empty()) {
+    if (m_pageStarts.empty()) {
         fail(Error{"no page has been added"});
         return false;
     }
@@ -102,7 +104,7 @@ void Document::setFont(std::string_view family, std::string_view style, double s
         return;
     }
     m_font = {font, sizePt};
-    if (!m_pages.empty()) {
+    if (!m_pageStarts.empty()) {
         applyFont();
     }
 }
@@ -137,7 +139,7 @@ void Document::addPage()
     if (!m_status.ok() || m_finished) {
         return;
     }
-    if (!m_pages.empty()) {
+    if (!m_pageStarts.empty()) {
         // The footer may change the font, colours and line width; the new
         // page continues with those in force before it ran.
         FontState font = m_font;
@@ -160,7 +162,8 @@ void Document::addPage()
 
 void Document::beginPage()
 {
-    m_pages.emplace_back();
+    m_pageStarts.push_back(m_contents.size());
+    m_writer.beginPage();
     m_x = m_margin;
     m_y = m_margin;
     page().setLineWidth(m_lineWidth * scale);
@@ -427,30 +430,51 @@ int Document::imageResource(const std::string& path)
     return resource;
 }
 
-void Document::replaceTotalPagesAlias()
+// Each page's content with the page count in place of the alias. Where the
+// count is no longer than the alias, the page shrinks in place.
+std::vector<std::string_view> Document::pageContents()
 {
-    if (m_totalPagesAlias.empty()) {
-        return;
-    }
+    std::vector<std::string_view> pages;
+    pages.reserve(m_pageStarts.size());
     std::string total;
-    appendInteger(total, m_pages.size());
-    for (PageContent& content : m_pages) {
-        std::string& bytes = content.bytes();
-        auto found = bytes.find(m_totalPagesAlias);
-        if (found == std::string::npos) {
-            continue;
+    appendInteger(total, m_pageStarts.size());
+    const std::string& alias = m_totalPagesAlias;
+    // Reserved up front, as the views below point into these strings.
+    m_grownPages.reserve(m_pageStarts.size());
+    for (std::size_t i = 0; i < m_pageStarts.size(); ++i) {
+        std::size_t start = m_pageStarts[i];
+        std::size_t end = i + 1 < m_pageStarts.size() ? m_pageStarts[i + 1] : m_contents.size();
+        std::string_view page(m_contents.data() + start, end - start);
+        auto found = alias.empty() ? std::string_view::npos : page.find(alias);
+        if (found == std::string_view::npos) {
+            pages.push_back(page);
+        } else if (total.size() <= alias.size()) {
+            char* out = m_contents.data() + start + found;
+            std::size_t read = found;
+            while (found != std::string_view::npos) {
+                std::memmove(out, page.data() + read, found - read);
+                out += found - read;
+                out = std::copy(total.begin(), total.end(), out);
+                read = found + alias.size();
+                found = page.find(alias, read);
+            }
+            std::memmove(out, page.data() + read, page.size() - read);
+            out += page.size() - read;
+            pages.emplace_back(page.data(), static_cast<std::size_t>(out - page.data()));
+        } else {
+            std::string grown;
+            std::size_t read = 0;
+            while (found != std::string_view::npos) {
+                grown.append(page.substr(read, found - read)).append(total);
+                read = found + alias.size();
+                found = page.find(alias, read);
+            }
+            grown.append(page.substr(read));
+            m_grownPages.push_back(std::move(grown));
+            pages.push_back(m_grownPages.back());
         }
-        std::string replaced;
-        replaced.reserve(bytes.size());
-        std::size_t copied = 0;
-        while (found != std::string::npos) {
-            replaced.append(bytes, copied, found - copied).append(total);
-            copied = found + m_totalPagesAlias.size();
-            found = bytes.find(m_totalPagesAlias, copied);
-        }
-        replaced.append(bytes, copied);
-        bytes.swap(replaced);
     }
+    return pages;
 }
 
 Status Document::finish()
@@ -458,7 +482,7 @@ Status Document::finish()
     if (m_finished) {
         return m_status;
     }
-    if (m_pages.empty()) {
+    if (m_pageStarts.empty()) {
         addPage();
     }
     if (!m_status.ok()) {
@@ -468,14 +492,10 @@ Status Document::finish()
     if (!m_status.ok()) {
         return m_status;
     }
-    replaceTotalPagesAlias();
     m_finished = true;
 
     DocumentParts parts;
-    parts.pages.reserve(m_pages.size());
-    for (PageContent& content : m_pages) {
-        parts.pages.push_back(std::move(content.bytes()));
-    }
+    parts.pages = pageContents();
     parts.fonts = m_fontResources;
     bool softMask = false;
     for (const PdfImage& picture : m_images) {
@@ -489,6 +509,9 @@ Status Document::finish()
     localtime_r(&now, &local);
     parts.date = pdfDate(local);
     m_file = serialize(parts, pageWidthPt, pageHeightPt);
+    // The contents are in the file now; only the page count is still needed.
+    m_contents = ByteBuffer();
+    m_grownPages = {};
     return m_status;
 }
 

@@ -9,7 +9,8 @@
 
 #include "pdf/core_fonts.h"
 #include "pdf/image.h"
-#include "pdf/page_content.h"
+#include "pdf/byte_buffer.h"
+#include "pdf/content_writer.h"
 #include "pdf/sink.h"
 #include "status.h"
 
@@ -38,6 +39,9 @@ public:
     static constexpr double marginPt = 28.35;
 
     Document();
+    // The footer and the content writer refer to the document where it is.
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
 
     // Family "Arial" (Helvetica), style letters "", "B" or "I", size in points.
     void setFont(std::string_view family, std::string_view style, double sizePt);
@@ -78,7 +82,7 @@ public:
 
     // Width of a UTF-8 text in the current font, in millimetres.
     double textWidth(std::string_view text);
-    int pageNumber() const { return static_cast<int>(m_pages.size()); }
+    int pageNumber() const { return static_cast<int>(m_pageStarts.size()); }
 
     double pageWidth() const { return pageWidthPt / scale; }
     double pageHeight() const { return pageHeightPt / scale; }
@@ -104,7 +108,7 @@ private:
     };
 
     bool canDraw();
-    PageContent& page() { return m_pages.back(); }
+    ContentWriter& page() { return m_writer; }
     void beginPage();
     void endPage();
     void runFooter();
@@ -120,7 +124,7 @@ private:
     std::string_view encode(std::string_view text);
     int textWidthUnits(std::string_view winAnsi) const;
     Status finish();
-    void replaceTotalPagesAlias();
+    std::vector<std::string_view> pageContents();
     int imageResource(const std::string& path);
 
     // Geometry in millimetres.
@@ -137,7 +141,10 @@ private:
     std::string m_drawColor = "0 G";
     std::string m_textColor = "0 g";
 
-    std::vector<PageContent> m_pages;
+    ByteBuffer m_contents;  // every page's content, one after the other
+    ContentWriter m_writer{m_contents};
+    std::vector<std::size_t> m_pageStarts;
+    std::vector<std::string> m_grownPages;  // pages whose page count outgrew the alias
     bool m_inFooter = false;
     bool m_finished = false;
     std::function<void()> m_footer;

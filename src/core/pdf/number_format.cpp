@@ -1,7 +1,9 @@
 #include "pdf/number_format.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace pricelist::pdf {
 
@@ -15,35 +17,82 @@ constexpr double largestOperand = 1e12;
 
 }  // namespace
 
-void appendFixed(std::string& out, double value, int decimals)
+namespace {
+
+// Two decimals of a value a page can hold, the operands of almost every
+// operator, without the general path's library calls.
+char* writeCoordinate(char* out, double value)
 {
+    double scaled = value * 100.0;
+    auto rounded = static_cast<long long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+    if (rounded < 0) {
+        *out++ = '-';
+        rounded = -rounded;
+    }
+    auto cents = static_cast<unsigned>(rounded % 100);
+    auto whole = static_cast<unsigned long>(rounded / 100);
+    char digits[12];
+    char* first = digits + sizeof digits;
+    do {
+        *--first = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    while (first != digits + sizeof digits) {
+        *out++ = *first++;
+    }
+    *out++ = '.';
+    *out++ = static_cast<char>('0' + cents / 10);
+    *out++ = static_cast<char>('0' + cents % 10);
+    return out;
+}
+
+}  // namespace
+
+char* writeFixed(char* out, double value, int decimals)
+{
+    // NaN fails both comparisons and takes the general path.
+    if (decimals == 2 && value > -1e9 && value < 1e9) {
+        return writeCoordinate(out, value);
+    }
     if (std::isnan(value)) {
         value = 0;
     }
     value = std::fmax(-largestOperand, std::fmin(largestOperand, value));
-    long long scaled = std::llround(value * powersOfTen[decimals]);
-    unsigned long long magnitude = scaled < 0 ? 0ULL - static_cast<unsigned long long>(scaled)
-                                              : static_cast<unsigned long long>(scaled);
+    double scaled = value * powersOfTen[decimals];
+    // Halves round away from zero; a few thousandths of a point either way
+    // make no difference on a page.
+    auto rounded = static_cast<long long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+    if (rounded < 0) {
+        *out++ = '-';
+    }
+    unsigned long long magnitude = rounded < 0 ? 0ULL - static_cast<unsigned long long>(rounded)
+                                               : static_cast<unsigned long long>(rounded);
     char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+    char* end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
     int count = static_cast<int>(end - digits);
-    if (scaled < 0) {
-        out.push_back('-');
+    int integerDigits = count - decimals;
+    if (integerDigits <= 0) {
+        *out++ = '0';
+    } else {
+        std::memcpy(out, digits, static_cast<std::size_t>(integerDigits));
+        out += integerDigits;
     }
-    if (count <= decimals) {
-        out.push_back('0');
-        if (decimals > 0) {
-            out.push_back('.');
-            out.append(static_cast<std::size_t>(decimals - count), '0');
-            out.append(digits, end);
-        }
-        return;
-    }
-    out.append(digits, end - decimals);
     if (decimals > 0) {
-        out.push_back('.');
-        out.append(end - decimals, end);
+        *out++ = '.';
+        for (int i = integerDigits; i < 0; ++i) {
+            *out++ = '0';
+        }
+        int fractionDigits = std::min(count, decimals);
+        std::memcpy(out, end - fractionDigits, static_cast<std::size_t>(fractionDigits));
+        out += fractionDigits;
     }
+    return out;
+}
+
+void appendFixed(std::string& out, double value, int decimals)
+{
+    char text[maxFixedLength];
+    out.append(text, writeFixed(text, value, decimals));
 }
 
 void appendInteger(std::string& out, unsigned long long value)

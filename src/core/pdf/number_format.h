@@ -10,6 +10,11 @@ namespace pricelist::pdf {
 // Values beyond what a page can hold are clamped, and NaN is written as 0.
 void appendFixed(std::string& out, double value, int decimals);
 
+// The same, written at `out`, which has room for maxFixedLength bytes;
+// returns the end of what was written.
+inline constexpr int maxFixedLength = 24;
+char* writeFixed(char* out, double value, int decimals);
+
 // Appends a non-negative integer in decimal.
 void appendInteger(std::string& out, unsigned long long value);
 

@@ -82,10 +82,9 @@ void appendReference(std::string& out, int number)
     out.append(" 0 R");
 }
 
-void writePages(ObjectWriter& writer, std::string& out, std::vector<std::string>& pages)
+void writePages(ObjectWriter& writer, std::string& out, const std::vector<std::string_view>& pages)
 {
     Deflater deflater;
-    std::string compressed;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         int pageObject = firstPageObject + 2 * static_cast<int>(i);
         writer.begin(pageObject);
@@ -94,11 +93,8 @@ void writePages(ObjectWriter& writer, std::string& out, std::vector<std::string>
         out.append(">>\n");
         writer.end();
 
-        compressed.clear();
-        deflater.compress(pages[i], compressed);
-        std::string().swap(pages[i]);
         writer.begin(pageObject + 1);
-        writer.stream("/Filter /FlateDecode", compressed);
+        writer.stream("/Filter /FlateDecode", deflater.compress(pages[i]));
         writer.end();
     }
 }
@@ -261,7 +257,7 @@ std::string pdfDate(const std::tm& local)
     return date;
 }
 
-std::string serialize(DocumentParts& parts, double pageWidth, double pageHeight)
+std::string serialize(const DocumentParts& parts, double pageWidth, double pageHeight)
 {
     std::size_t contentBytes = 0;
     for (const auto& page : parts.pages) {

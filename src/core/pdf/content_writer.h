@@ -3,17 +3,23 @@
 #include <string>
 #include <string_view>
 
+#include "pdf/byte_buffer.h"
+
 namespace pricelist::pdf {
 
 // How a rectangle is painted.
 enum class Paint { Stroke, Fill, FillAndStroke };
 
-// The content stream of one page, in PDF points with the origin at the
-// bottom-left corner. It remembers the graphics state it has set, so a colour
-// operator is written only when the colour in force has to change.
-class PageContent {
+// Writes page content operators, in PDF points with the origin at the
+// bottom-left corner, at the end of a buffer. It remembers the graphics state
+// the current page has set, so a colour operator is written only when the
+// colour in force has to change.
+class ContentWriter {
 public:
-    PageContent();
+    explicit ContentWriter(ByteBuffer& out) : m_out(out) {}
+
+    // A new page starts with the default state: black, line width 1.
+    void beginPage();
 
     void setLineWidth(double width);
     void setFont(int resourceNumber, double size);
@@ -27,15 +33,10 @@ public:
     void text(double x, double y, std::string_view text);
     void image(int resourceNumber, double x, double y, double width, double height);
 
-    const std::string& bytes() const { return m_bytes; }
-    std::string& bytes() { return m_bytes; }
-
 private:
-    void number(double value);
-
-    std::string m_bytes;
-    std::string m_fillColor = "0 g";
-    std::string m_strokeColor = "0 G";
+    ByteBuffer& m_out;
+    std::string m_fillColor;
+    std::string m_strokeColor;
 };
 
 }  // namespace pricelist::pdf
