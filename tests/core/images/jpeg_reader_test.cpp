@@ -64,6 +64,17 @@ TEST(JpegReader, CmykWithoutAdobeSegmentIsNotInverted)
     EXPECT_EQ(image->decode, "");
 }
 
+// Stray bytes between the scan and the end marker make libjpeg warn, but the
+// picture is whole; files like this are common and every viewer shows them.
+TEST(JpegReader, StrayBytesBeforeTheEndMarkerAreTolerated)
+{
+    std::string file = fixtureBytes("ycbcr.jpg");
+    file.insert(file.size() - 2, "\x12\x34\x56");
+    auto image = readJpeg(file);
+    ASSERT_TRUE(image.ok()) << image.message();
+    EXPECT_TRUE(image->data == file);
+}
+
 struct RefusedJpeg {
     const char* name;
     std::string bytes;
@@ -85,6 +96,15 @@ std::string withoutEndMarker()
     return file.substr(0, file.size() - 2);
 }
 
+// A restart marker where the scan's entropy-coded data should go on.
+std::string withMarkerInTheScan()
+{
+    std::string file = fixtureBytes("ycbcr.jpg");
+    const std::size_t scan = file.find("\xff\xda");
+    // The start-of-scan segment of a three-component picture is 14 bytes.
+    return file.replace(scan + 14, 2, "\xff\xd3");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedJpegTest,
     ::testing::Values(
@@ -92,6 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedJpeg{"Ycck", fixtureBytes("ycck.jpg"), "image JPEG buffer has unsupported color space (YCCK)"},
         RefusedJpeg{"CutInTheScan", fixtureBytes("truncated.jpg"), "Premature end of JPEG file"},
         RefusedJpeg{"CutBeforeTheEndMarker", withoutEndMarker(), "Premature end of JPEG file"},
+        RefusedJpeg{"DamagedScan", withMarkerInTheScan(), "Corrupt JPEG data: premature end of data segment"},
         RefusedJpeg{"NotAJpeg", fixtureBytes("not_jpeg.jpg"), "Not a JPEG file: starts with 0x89 0x50"},
         RefusedJpeg{"Empty", "", "Empty input file"}),
     [](const auto& info) { return std::string(info.param.name); });
