@@ -64,12 +64,17 @@ TEST(JpegReader, CmykWithoutAdobeSegmentIsNotInverted)
     EXPECT_EQ(image->decode, "");
 }
 
-// Stray bytes between the scan and the end marker make libjpeg warn, but the
-// picture is whole; files like this are common and every viewer shows them.
-TEST(JpegReader, StrayBytesBeforeTheEndMarkerAreTolerated)
+// Stray bytes between two segments make libjpeg warn ("3 extraneous bytes
+// before marker"), but the picture is whole; files like this are common and
+// every viewer shows them.
+TEST(JpegReader, StrayBytesBetweenSegmentsAreTolerated)
 {
     std::string file = fixtureBytes("ycbcr.jpg");
-    file.insert(file.size() - 2, "\x12\x34\x56");
+    const std::size_t app0 = file.find("\xff\xe0");
+    ASSERT_NE(app0, std::string::npos);
+    const std::size_t length = (static_cast<unsigned char>(file[app0 + 2]) << 8) |
+                               static_cast<unsigned char>(file[app0 + 3]);
+    file.insert(app0 + 2 + length, "\x12\x34\x56");
     auto image = readJpeg(file);
     ASSERT_TRUE(image.ok()) << image.message();
     EXPECT_TRUE(image->data == file);
