@@ -1,4 +1,4 @@
-// parseFloat, declared in store.h. from_chars is locale-independent and rounds
+// parseNumber and parseFloat, declared in store.h. from_chars is locale-independent and rounds
 // to nearest with ties to even; the grammar around it is checked here, since
 // from_chars accepts neither a plus sign, underscores nor a 0x prefix, and
 // reads "inf"/"nan" on its own terms.
@@ -166,13 +166,13 @@ bool beyondLargest(const Number& number)
 
 }  // namespace
 
-double parseFloat(std::string_view text)
+std::optional<double> parseNumber(std::string_view text)
 {
     if (std::optional<double> value = special(text))
-        return *value;
+        return value;
     std::optional<Number> number = Scanner(text).scan();
     if (!number)
-        return 0.0;
+        return std::nullopt;
 
     double value = 0.0;
     const char* first = number->body.data();
@@ -182,8 +182,13 @@ double parseFloat(std::string_view text)
     if (error == std::errc::result_out_of_range)
         value = beyondLargest(*number) ? std::numeric_limits<double>::infinity() : 0.0;
     else if (error != std::errc() || end != last)
-        return 0.0;
+        return std::nullopt;
     return number->negative ? -value : value;
+}
+
+double parseFloat(std::string_view text)
+{
+    return parseNumber(text).value_or(0.0);
 }
 
 }  // namespace pricelist

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,5 +47,9 @@ Status saveBusinessDetails(const BusinessDetails& details);
 // binary exponent, single underscores between digits, Inf/Infinity/NaN in
 // any case); anything else gives 0.
 double parseFloat(std::string_view text);
+
+// The same reading as parseFloat, but nothing where the text is no number,
+// so that a caller can tell a typed "0" from text that only reads as 0.
+std::optional<double> parseNumber(std::string_view text);
 
 }  // namespace pricelist

@@ -147,3 +147,19 @@ TEST(ParseFloatLocale, SameUnderACommaDecimalLocale)
 
 }  // namespace
 }  // namespace pricelist
+
+namespace pricelist {
+namespace {
+
+// parseNumber tells a written zero from a text that only reads as 0.
+TEST(ParseNumber, TellsAZeroFromNoNumber)
+{
+    for (const char* zero : {"0", "-0.0", "0e5", "0x0p0", "0_0", "1e-400"})
+        EXPECT_EQ(parseNumber(zero), 0.0) << zero;
+    for (const char* junk : {"", "abc", " 0", "0 ", "1,0", "0x0", "_0"})
+        EXPECT_EQ(parseNumber(junk), std::nullopt) << junk;
+    EXPECT_EQ(parseNumber("12.5"), 12.5);
+}
+
+}  // namespace
+}  // namespace pricelist
