@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    qt6-base-dev qt6-translations-l10n qt6-l10n-tools
+    qt6-base-dev qt6-tools-dev qt6-translations-l10n qt6-l10n-tools
     libsqlite3-dev zlib1g-dev libjpeg-dev libgif-dev libdeflate-dev
 )
 if [[ "${1:-}" == "--tests" ]]; then
