@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "pdf/image.h"
@@ -48,7 +48,8 @@ inline void checkImage(const PdfImage& image)
                 "palette of 1 to 256 RGB entries");
         require(image.colorKeyMask.size() <= 2, "an indexed image has one colour-key range");
         for (int bound : image.colorKeyMask) {
-            require(bound >= 0 && std::size_t(bound) < image.palette.size() / 3, "colour key within the palette");
+            require(bound >= 0 && std::size_t(bound) < image.palette.size() / 3,
+                    "colour key within the palette");
         }
     } else {
         require(image.palette.empty(), "palette only for indexed images");
@@ -70,8 +71,7 @@ inline void checkImage(const PdfImage& image)
 
 // One fuzz input: the reader must fail with a message or yield an image that
 // meets the invariants.
-template <class Reader>
-int fuzzReader(Reader reader, const std::uint8_t* data, std::size_t size)
+template <class Reader> int fuzzReader(Reader reader, const std::uint8_t* data, std::size_t size)
 {
     auto image = reader(std::string_view(reinterpret_cast<const char*>(data), size));
     if (image.ok()) {

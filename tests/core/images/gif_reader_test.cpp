@@ -41,19 +41,19 @@ TEST_P(AcceptedGifTest, FirstFrameBecomesAnIndexedImage)
     EXPECT_EQ(inflated(image->data), expected.indexes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, AcceptedGifTest,
-    ::testing::Values(
-        // Global colour map.
-        AcceptedGif{"plain.gif", {}, halves(8, 8, "\1", "\2")},
-        // Local colour map and a graphics control block naming index 0.
-        AcceptedGif{"transparent.gif", {0, 0}, halves(8, 8, "\0"s, "\3")},
-        // Stored in four interlaced passes; the image is top half 1, bottom half 2.
-        AcceptedGif{"interlaced.gif", {}, std::string(32, '\1') + std::string(32, '\2')}),
-    [](const auto& info) {
-        std::string name = info.param.file;
-        return name.substr(0, name.find('.'));
-    });
+INSTANTIATE_TEST_SUITE_P(Fixtures, AcceptedGifTest,
+                         ::testing::Values(
+                             // Global colour map.
+                             AcceptedGif{"plain.gif", {}, halves(8, 8, "\1", "\2")},
+                             // Local colour map and a graphics control block naming index 0.
+                             AcceptedGif{"transparent.gif", {0, 0}, halves(8, 8, "\0"s, "\3")},
+                             // Stored in four interlaced passes; the image is top half 1, bottom half 2.
+                             AcceptedGif{
+                                 "interlaced.gif", {}, std::string(32, '\1') + std::string(32, '\2')}),
+                         [](const auto& info) {
+                             std::string name = info.param.file;
+                             return name.substr(0, name.find('.'));
+                         });
 
 struct RefusedGif {
     const char* name;
@@ -80,14 +80,15 @@ std::string withFrameSize(const std::string& size)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedGifTest,
-    ::testing::Values(RefusedGif{"Truncated", fixtureBytes("truncated.gif"), "Failed to read from given file"},
-                      RefusedGif{"NotAGif", fixtureBytes("not_gif.gif"), "Data is not in GIF format"},
-                      RefusedGif{"Empty", "", "Failed to read from given file"},
-                      RefusedGif{"NoFrame", fixtureBytes("plain.gif").substr(0, 6 + 7 + 12) + ";",
-                                 "no image in GIF buffer"},
-                      RefusedGif{"ZeroWidth", withFrameSize("\0\0\x08\0"s), "invalid image size in GIF buffer: 0x8"},
-                      RefusedGif{"HugeFrame", withFrameSize("\xff\xff\xff\xff"s),
-                                 "image too large in GIF buffer: 65535x65535"}),
+    ::testing::Values(
+        RefusedGif{"Truncated", fixtureBytes("truncated.gif"), "Failed to read from given file"},
+        RefusedGif{"NotAGif", fixtureBytes("not_gif.gif"), "Data is not in GIF format"},
+        RefusedGif{"Empty", "", "Failed to read from given file"},
+        RefusedGif{"NoFrame", fixtureBytes("plain.gif").substr(0, 6 + 7 + 12) + ";",
+                   "no image in GIF buffer"},
+        RefusedGif{"ZeroWidth", withFrameSize("\0\0\x08\0"s), "invalid image size in GIF buffer: 0x8"},
+        RefusedGif{"HugeFrame", withFrameSize("\xff\xff\xff\xff"s),
+                   "image too large in GIF buffer: 65535x65535"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GifReader, ShortenedFilesFailCleanly)

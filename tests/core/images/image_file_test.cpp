@@ -26,9 +26,8 @@ protected:
     void SetUp() override
     {
         m_previous = fs::current_path();
-        m_dir = fs::temp_directory_path() /
-                ("pricelist-images-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = fs::temp_directory_path() / ("pricelist-images-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         fs::current_path(m_dir);
@@ -59,9 +58,10 @@ TEST_F(ImageFileTest, TypeComesFromTheExtensionWhateverItsCase)
         const char* path;
         const char* colorSpace;
     };
-    for (const Case& c : {Case{"rgb.png", "LOGO.PNG", "DeviceRGB"}, Case{"rgb.png", "logo.Png", "DeviceRGB"},
-                          Case{"ycbcr.jpg", "logo.jpg", "DeviceRGB"}, Case{"gray.jpg", "logo.JPEG", "DeviceGray"},
-                          Case{"plain.gif", "logo.GIF", "Indexed"}, Case{"rgb.png", "my.logo.png", "DeviceRGB"}}) {
+    for (const Case& c :
+         {Case{"rgb.png", "LOGO.PNG", "DeviceRGB"}, Case{"rgb.png", "logo.Png", "DeviceRGB"},
+          Case{"ycbcr.jpg", "logo.jpg", "DeviceRGB"}, Case{"gray.jpg", "logo.JPEG", "DeviceGray"},
+          Case{"plain.gif", "logo.GIF", "Indexed"}, Case{"rgb.png", "my.logo.png", "DeviceRGB"}}) {
         write(c.path, fixtureBytes(c.fixture));
         auto image = readImageFile(c.path);
         ASSERT_TRUE(image.ok()) << c.path << ": " << image.message();
@@ -91,7 +91,8 @@ TEST_F(ImageFileTest, PathErrorsInTheWritersWords)
              Case{"plain/logo.png", "open plain/logo.png: " + reason(ENOTDIR)},
              Case{"folder.png", "open folder.png: " + reason(EISDIR)},
              Case{"logo", "image file has no extension and no type was specified: logo"},
-             Case{"pictures.v2/logo", "image file has no extension and no type was specified: pictures.v2/logo"},
+             Case{"pictures.v2/logo",
+                  "image file has no extension and no type was specified: pictures.v2/logo"},
              Case{"logo.bmp", "unsupported image type: bmp"},
              Case{"LOGO.TIFF", "unsupported image type: tiff"},
          }) {

@@ -55,8 +55,8 @@ TEST(JpegReader, CmykWithoutAdobeSegmentIsNotInverted)
     std::string file = fixtureBytes("cmyk.jpg");
     const std::size_t app14 = file.find("\xff\xee");
     ASSERT_NE(app14, std::string::npos);
-    const std::size_t length = (static_cast<unsigned char>(file[app14 + 2]) << 8) |
-                               static_cast<unsigned char>(file[app14 + 3]);
+    const std::size_t length =
+        (static_cast<unsigned char>(file[app14 + 2]) << 8) | static_cast<unsigned char>(file[app14 + 3]);
     file.erase(app14, 2 + length);
     auto image = readJpeg(file);
     ASSERT_TRUE(image.ok()) << image.message();
@@ -72,8 +72,8 @@ TEST(JpegReader, StrayBytesBetweenSegmentsAreTolerated)
     std::string file = fixtureBytes("ycbcr.jpg");
     const std::size_t app0 = file.find("\xff\xe0");
     ASSERT_NE(app0, std::string::npos);
-    const std::size_t length = (static_cast<unsigned char>(file[app0 + 2]) << 8) |
-                               static_cast<unsigned char>(file[app0 + 3]);
+    const std::size_t length =
+        (static_cast<unsigned char>(file[app0 + 2]) << 8) | static_cast<unsigned char>(file[app0 + 3]);
     file.insert(app0 + 2 + length, "\x12\x34\x56");
     auto image = readJpeg(file);
     ASSERT_TRUE(image.ok()) << image.message();
@@ -113,7 +113,8 @@ std::string withMarkerInTheScan()
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedJpegTest,
     ::testing::Values(
-        RefusedJpeg{"RgbCoded", fixtureBytes("rgb_coded.jpg"), "image JPEG buffer has unsupported color space (RGB)"},
+        RefusedJpeg{"RgbCoded", fixtureBytes("rgb_coded.jpg"),
+                    "image JPEG buffer has unsupported color space (RGB)"},
         RefusedJpeg{"Ycck", fixtureBytes("ycck.jpg"), "image JPEG buffer has unsupported color space (YCCK)"},
         RefusedJpeg{"CutInTheScan", fixtureBytes("truncated.jpg"), "Premature end of JPEG file"},
         RefusedJpeg{"CutBeforeTheEndMarker", withoutEndMarker(), "Premature end of JPEG file"},

@@ -80,7 +80,9 @@ public:
         const int x = static_cast<int>(mm.x * 72 / 25.4);
         const int y = static_cast<int>(mm.y * 72 / 25.4);
         const std::size_t i = (static_cast<std::size_t>(y) * m_width + x) * 3;
-        auto sample = [&](std::size_t k) { return static_cast<int>(static_cast<unsigned char>(m_pixels[i + k])); };
+        auto sample = [&](std::size_t k) {
+            return static_cast<int>(static_cast<unsigned char>(m_pixels[i + k]));
+        };
         return {sample(0), sample(1), sample(2)};
     }
 
@@ -157,8 +159,8 @@ TEST_P(AcceptedLogo, IsDrawnInItsColours)
     EXPECT_EQ(run("qpdf --check " + quotedPdf + " > '" + checkLog + "' 2>&1"), 0) << fileText(checkLog);
 
     const std::string renderLog = (dir() / "pdftoppm.log").string();
-    ASSERT_EQ(run("pdftoppm -r 72 -f 1 -l 1 -singlefile " + quotedPdf + " '" + (dir() / "page").string() + "' > '" +
-                  renderLog + "' 2>&1"),
+    ASSERT_EQ(run("pdftoppm -r 72 -f 1 -l 1 -singlefile " + quotedPdf + " '" + (dir() / "page").string() +
+                  "' > '" + renderLog + "' 2>&1"),
               0);
     EXPECT_EQ(fileText(renderLog), "") << "poppler complained while drawing the page";
     Raster page((dir() / "page.ppm").string());
@@ -199,8 +201,8 @@ TEST_F(LogoOnPriceList, CmykJpegIsDrawnWithInvertedDecoding)
 {
     Status written = writeWithLogo(fixturePath("cmyk.jpg"));
     ASSERT_TRUE(written.ok()) << written.message();
-    ASSERT_EQ(run("pdftoppm -r 72 -f 1 -l 1 -singlefile '" + pdfPath().string() + "' '" + (dir() / "page").string() +
-                  "'"),
+    ASSERT_EQ(run("pdftoppm -r 72 -f 1 -l 1 -singlefile '" + pdfPath().string() + "' '" +
+                  (dir() / "page").string() + "'"),
               0);
     Raster page((dir() / "page.ppm").string());
     ASSERT_TRUE(page.valid());
@@ -220,10 +222,11 @@ TEST_F(LogoOnPriceList, BadLogoLeavesThePreviousFile)
         std::string message;
     };
     const std::string missing = (dir() / "missing.png").string();
-    for (const Case& c : {Case{fixturePath("truncated.png"), "unexpected end of PNG buffer"},
-                          Case{fixturePath("truncated.jpg"), "Premature end of JPEG file"},
-                          Case{fixturePath("rgb_coded.jpg"), "image JPEG buffer has unsupported color space (RGB)"},
-                          Case{missing, "open " + missing + ": " + std::strerror(ENOENT)}}) {
+    for (const Case& c :
+         {Case{fixturePath("truncated.png"), "unexpected end of PNG buffer"},
+          Case{fixturePath("truncated.jpg"), "Premature end of JPEG file"},
+          Case{fixturePath("rgb_coded.jpg"), "image JPEG buffer has unsupported color space (RGB)"},
+          Case{missing, "open " + missing + ": " + std::strerror(ENOENT)}}) {
         Status written = writeWithLogo(c.logo);
         ASSERT_FALSE(written.ok()) << c.logo;
         EXPECT_EQ(written.message(), c.message);

@@ -37,7 +37,8 @@ Bytes halves(int width, int height, const Pixel& left, const Pixel& right)
 
 void save(const std::string& dir, const std::string& name, const Bytes& bytes)
 {
-    std::ofstream(dir + "/" + name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(dir + "/" + name, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // ---- PNG, written by hand so that every header field can be set.
@@ -55,7 +56,8 @@ Bytes chunk(const std::string& type, const Bytes& body)
     putU32(out, body.size());
     out += type + body;
     const Bytes crcInput = type + body;
-    putU32(out, crc32(0, reinterpret_cast<const Bytef*>(crcInput.data()), static_cast<uInt>(crcInput.size())));
+    putU32(out,
+           crc32(0, reinterpret_cast<const Bytef*>(crcInput.data()), static_cast<uInt>(crcInput.size())));
     return out;
 }
 
@@ -115,7 +117,8 @@ Bytes zlibCompress(const Bytes& raw)
 {
     uLongf size = compressBound(raw.size());
     Bytes out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(raw.data()), raw.size(), 9);
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+              raw.size(), 9);
     out.resize(size);
     return out;
 }
@@ -150,7 +153,8 @@ struct PngParts {
 Bytes png(const PngParts& parts)
 {
     const Bytes packed = packRows(parts.samples, parts.spec.width * parts.channels, parts.spec.depth);
-    const std::size_t rowBytes = (static_cast<std::size_t>(parts.spec.width) * parts.channels * parts.spec.depth + 7) / 8;
+    const std::size_t rowBytes =
+        (static_cast<std::size_t>(parts.spec.width) * parts.channels * parts.spec.depth + 7) / 8;
     const std::size_t pixelBytes = std::max(1, parts.channels * parts.spec.depth / 8);
     const Bytes data = zlibCompress(filterRows(packed, rowBytes, pixelBytes));
     Bytes out = "\x89PNG\r\n\x1a\n";
@@ -252,7 +256,8 @@ Bytes gif(const GifParts& parts)
         }
     }
     for (int y : rows) {
-        EGifPutLine(file, reinterpret_cast<GifPixelType*>(const_cast<char*>(parts.indexes.data())) + y * 8, 8);
+        EGifPutLine(file, reinterpret_cast<GifPixelType*>(const_cast<char*>(parts.indexes.data())) + y * 8,
+                    8);
     }
     EGifCloseFile(file, &error);
     GifFreeMapObject(map);
@@ -277,17 +282,25 @@ int main(int argc, char** argv)
     save(dir, "gray.png", png({{8, 8, 8, 0}, halves(8, 8, {0x40}, {0xc0}), 1}));
     save(dir, "gray_alpha.png", png({{8, 8, 8, 4}, halves(8, 8, {0, 0}, {0x40, 255}), 2}));
     save(dir, "gray_1bit.png", png({{10, 8, 1, 0}, halves(10, 8, {0}, {1}), 1}));
-    save(dir, "rgb_trns.png", png({{8, 8, 8, 2}, halves(8, 8, green, blue), 3, chunk("tRNS", {0, 0, 0, '\xff', 0, 0})}));
+    save(dir, "rgb_trns.png",
+         png({{8, 8, 8, 2}, halves(8, 8, green, blue), 3, chunk("tRNS", {0, 0, 0, '\xff', 0, 0})}));
     save(dir, "palette_trns.png",
-         png({{8, 8, 4, 3}, halves(8, 8, {1}, {2}), 1, plte({red, green, blue}) + chunk("tRNS", "\xff\x00"s)}));
+         png({{8, 8, 4, 3},
+              halves(8, 8, {1}, {2}),
+              1,
+              plte({red, green, blue}) + chunk("tRNS", "\xff\x00"s)}));
     save(dir, "palette_alpha.png",
-         png({{8, 8, 2, 3}, halves(8, 8, {0}, {1}), 1, plte({{0, 0, 0}, green, red}) + chunk("tRNS", "\x00\xff\x80"s)}));
+         png({{8, 8, 2, 3},
+              halves(8, 8, {0}, {1}),
+              1,
+              plte({{0, 0, 0}, green, red}) + chunk("tRNS", "\x00\xff\x80"s)}));
 
     // PNG files that the reader refuses, one per message.
     const Bytes signature = "\x89PNG\r\n\x1a\n";
     const Bytes rgbFile = png(rgb);
     const Bytes afterHeader = rgbFile.substr(signature.size() + 25);
-    save(dir, "no_ihdr.png", signature + chunk("gAMA", "\x00\x00\xb1\x8f"s) + rgbFile.substr(signature.size()));
+    save(dir, "no_ihdr.png",
+         signature + chunk("gAMA", "\x00\x00\xb1\x8f"s) + rgbFile.substr(signature.size()));
     auto withHeader = [&](PngSpec spec) { return signature + ihdr(spec) + afterHeader; };
     save(dir, "depth16.png", withHeader({8, 8, 16, 2}));
     save(dir, "color_type5.png", withHeader({8, 8, 8, 5}));
@@ -296,7 +309,8 @@ int main(int argc, char** argv)
     save(dir, "interlaced.png", withHeader({8, 8, 8, 2, 0, 0, 1}));
     save(dir, "no_palette.png", png({{8, 8, 8, 3}, halves(8, 8, {0}, {1}), 1}));
     save(dir, "truncated.png", rgbFile.substr(0, rgbFile.size() * 3 / 5));
-    save(dir, "corrupt_data.png", signature + ihdr({}) + chunk("IDAT", "\x78\x9c\xff\xff\xff\xff"s) + chunk("IEND", ""));
+    save(dir, "corrupt_data.png",
+         signature + ihdr({}) + chunk("IDAT", "\x78\x9c\xff\xff\xff\xff"s) + chunk("IEND", ""));
 
     // JPEG pictures: accepted models, refused models, damaged data.
     const Bytes ycbcr = jpeg(16, 16, 3, JCS_RGB, JCS_YCbCr, solid(16, 16, {200, 40, 40}));

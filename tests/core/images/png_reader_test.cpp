@@ -23,7 +23,7 @@ struct AcceptedPng {
     const char* decodeParms;  // empty when the data was decoded and compressed afresh
     std::vector<int> colorKeyMask;
     std::size_t paletteBytes;
-    std::string softMask;     // inflated soft mask, empty for none
+    std::string softMask;  // inflated soft mask, empty for none
 };
 
 class AcceptedPngTest : public ::testing::TestWithParam<AcceptedPng> {};
@@ -60,19 +60,56 @@ const std::string leftClear = halves(8, 8, "\x00"s, "\xff"s);
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, AcceptedPngTest,
-    ::testing::Values(
-        AcceptedPng{"rgb.png", 8, "DeviceRGB", 8, "/Predictor 15 /Colors 3 /BitsPerComponent 8 /Columns 8", {}, 0, ""},
-        AcceptedPng{"gray.png", 8, "DeviceGray", 8, "/Predictor 15 /Colors 1 /BitsPerComponent 8 /Columns 8", {}, 0, ""},
-        AcceptedPng{"gray_1bit.png", 10, "DeviceGray", 1, "/Predictor 15 /Colors 1 /BitsPerComponent 1 /Columns 10",
-                    {}, 0, ""},
-        AcceptedPng{"rgb_trns.png", 8, "DeviceRGB", 8, "/Predictor 15 /Colors 3 /BitsPerComponent 8 /Columns 8",
-                    {0, 0, 255, 255, 0, 0}, 0, ""},
-        AcceptedPng{"palette_trns.png", 8, "Indexed", 4, "/Predictor 15 /Colors 1 /BitsPerComponent 4 /Columns 8",
-                    {1, 1}, 9, ""},
-        AcceptedPng{"palette_alpha.png", 8, "Indexed", 2, "/Predictor 15 /Colors 1 /BitsPerComponent 2 /Columns 8",
-                    {}, 9, leftClear},
-        AcceptedPng{"rgba.png", 8, "DeviceRGB", 8, "", {}, 0, leftClear},
-        AcceptedPng{"gray_alpha.png", 8, "DeviceGray", 8, "", {}, 0, leftClear}),
+    ::testing::Values(AcceptedPng{"rgb.png",
+                                  8,
+                                  "DeviceRGB",
+                                  8,
+                                  "/Predictor 15 /Colors 3 /BitsPerComponent 8 /Columns 8",
+                                  {},
+                                  0,
+                                  ""},
+                      AcceptedPng{"gray.png",
+                                  8,
+                                  "DeviceGray",
+                                  8,
+                                  "/Predictor 15 /Colors 1 /BitsPerComponent 8 /Columns 8",
+                                  {},
+                                  0,
+                                  ""},
+                      AcceptedPng{"gray_1bit.png",
+                                  10,
+                                  "DeviceGray",
+                                  1,
+                                  "/Predictor 15 /Colors 1 /BitsPerComponent 1 /Columns 10",
+                                  {},
+                                  0,
+                                  ""},
+                      AcceptedPng{"rgb_trns.png",
+                                  8,
+                                  "DeviceRGB",
+                                  8,
+                                  "/Predictor 15 /Colors 3 /BitsPerComponent 8 /Columns 8",
+                                  {0, 0, 255, 255, 0, 0},
+                                  0,
+                                  ""},
+                      AcceptedPng{"palette_trns.png",
+                                  8,
+                                  "Indexed",
+                                  4,
+                                  "/Predictor 15 /Colors 1 /BitsPerComponent 4 /Columns 8",
+                                  {1, 1},
+                                  9,
+                                  ""},
+                      AcceptedPng{"palette_alpha.png",
+                                  8,
+                                  "Indexed",
+                                  2,
+                                  "/Predictor 15 /Colors 1 /BitsPerComponent 2 /Columns 8",
+                                  {},
+                                  9,
+                                  leftClear},
+                      AcceptedPng{"rgba.png", 8, "DeviceRGB", 8, "", {}, 0, leftClear},
+                      AcceptedPng{"gray_alpha.png", 8, "DeviceGray", 8, "", {}, 0, leftClear}),
     [](const auto& info) {
         std::string name = info.param.file;
         return name.substr(0, name.find('.'));
@@ -156,7 +193,8 @@ std::string compressed(const std::string& raw)
 {
     uLongf size = compressBound(raw.size());
     std::string out(size, '\0');
-    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(raw.data()), raw.size());
+    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+             raw.size());
     out.resize(size);
     return out;
 }
@@ -202,7 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedPng{"Empty", "", "not a PNG buffer"},
         DamagedPng{"SignatureOnly", "\x89PNG\r\n\x1a\n", "incorrect PNG buffer"},
         DamagedPng{"HeaderCutShort", fixtureBytes("rgb.png").substr(0, 20), "unexpected end of PNG buffer"},
-        DamagedPng{"ZeroWidth", withBytes(fixtureBytes("rgb.png"), 16, "\0\0\0\0"s), "invalid image size in PNG buffer: 0x8"},
+        DamagedPng{"ZeroWidth", withBytes(fixtureBytes("rgb.png"), 16, "\0\0\0\0"s),
+                   "invalid image size in PNG buffer: 0x8"},
         DamagedPng{"HugeDimensions", withBytes(fixtureBytes("rgb.png"), 16, "\0\1\x86\xa0\0\1\x86\xa0"s),
                    "image too large in PNG buffer: 100000x100000"},
         // 8192 by 8192 is the largest picture accepted; these 8 rows do not fill it.
@@ -212,19 +251,24 @@ INSTANTIATE_TEST_SUITE_P(
                    "image too large in PNG buffer: 8193x8192"},
         DamagedPng{"WidthBeyondPngLimit", withBytes(fixtureBytes("rgb.png"), 16, "\x80\0\0\0"s),
                    "image too large in PNG buffer: 2147483648x8"},
-        DamagedPng{"RgbWithFourBits", withBytes(fixtureBytes("rgb.png"), 24, "\4"s), "invalid bit depth in PNG buffer: 4"},
+        DamagedPng{"RgbWithFourBits", withBytes(fixtureBytes("rgb.png"), 24, "\4"s),
+                   "invalid bit depth in PNG buffer: 4"},
         DamagedPng{"NoImageData", rgbHeaderThen(chunk("IEND", "")), "missing image data in PNG buffer"},
         DamagedPng{"NoEnd", rgbHeaderThen(chunk("IDAT", compressed(rgbRow))), "unexpected end of PNG buffer"},
-        DamagedPng{"TooFewRows", rgbHeaderThen(chunk("IDAT", compressed(rgbRow + rgbRow)) + chunk("IEND", "")),
+        DamagedPng{"TooFewRows",
+                   rgbHeaderThen(chunk("IDAT", compressed(rgbRow + rgbRow)) + chunk("IEND", "")),
                    "incomplete image data in PNG buffer"},
         DamagedPng{"StreamCutShort",
-                   rgbHeaderThen(chunk("IDAT", compressed(std::string(8 * 25, '\0')).substr(0, 8)) + chunk("IEND", "")),
+                   rgbHeaderThen(chunk("IDAT", compressed(std::string(8 * 25, '\0')).substr(0, 8)) +
+                                 chunk("IEND", "")),
                    "incomplete image data in PNG buffer"},
         DamagedPng{"UnknownRowFilter",
-                   rgbHeaderThen(chunk("IDAT", compressed('\7' + std::string(8 * 25 - 1, '\0'))) + chunk("IEND", "")),
+                   rgbHeaderThen(chunk("IDAT", compressed('\7' + std::string(8 * 25 - 1, '\0'))) +
+                                 chunk("IEND", "")),
                    "invalid row filter in PNG buffer: 7"},
         DamagedPng{"HugeChunkLength", rgbHeaderThen("\x7f\xff\xff\xffIDAT"s), "unexpected end of PNG buffer"},
-        DamagedPng{"PaletteOfPartEntries", indexedWithPalette(std::string(4, '\1')), "invalid palette in PNG buffer"},
+        DamagedPng{"PaletteOfPartEntries", indexedWithPalette(std::string(4, '\1')),
+                   "invalid palette in PNG buffer"},
         DamagedPng{"PaletteOver256Entries", indexedWithPalette(std::string(3 * 257, '\1')),
                    "invalid palette in PNG buffer"}),
     [](const auto& info) { return std::string(info.param.name); });

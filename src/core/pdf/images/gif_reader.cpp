@@ -113,7 +113,8 @@ Result<PdfImage> readFrame(GifFileType* gif, int transparentIndex)
         if (pixels.size() < start + width) {
             pixels.resize(start + width);
         }
-        if (DGifGetLine(gif, reinterpret_cast<GifPixelType*>(pixels.data() + start), frame.Width) == GIF_ERROR) {
+        if (DGifGetLine(gif, reinterpret_cast<GifPixelType*>(pixels.data() + start), frame.Width) ==
+            GIF_ERROR) {
             return gifError(gif->Error);
         }
     }

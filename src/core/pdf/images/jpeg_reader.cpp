@@ -7,6 +7,7 @@
 #include <string>
 
 #include <jpeglib.h>
+// The message codes, after the types they refer to.
 #include <jerror.h>
 
 #include "pdf/images/image_size.h"
@@ -111,12 +112,18 @@ bool inspectJpeg(const unsigned char* data, unsigned long size, JpegFacts* facts
 std::string colorSpaceName(J_COLOR_SPACE space)
 {
     switch (space) {
-    case JCS_GRAYSCALE: return "Gray";
-    case JCS_RGB: return "RGB";
-    case JCS_YCbCr: return "YCbCr";
-    case JCS_CMYK: return "CMYK";
-    case JCS_YCCK: return "YCCK";
-    default: return "unknown";
+    case JCS_GRAYSCALE:
+        return "Gray";
+    case JCS_RGB:
+        return "RGB";
+    case JCS_YCbCr:
+        return "YCbCr";
+    case JCS_CMYK:
+        return "CMYK";
+    case JCS_YCCK:
+        return "YCCK";
+    default:
+        return "unknown";
     }
 }
 
@@ -130,12 +137,13 @@ Result<PdfImage> readJpeg(std::string_view bytes)
         }
     }
     JpegFacts facts;
-    if (!inspectJpeg(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()),
-                     &facts)) {
+    if (!inspectJpeg(reinterpret_cast<const unsigned char*>(bytes.data()),
+                     static_cast<unsigned long>(bytes.size()), &facts)) {
         return Error{facts.message};
     }
     if (!supportedColorSpace(facts.colorSpace)) {
-        return Error{"image JPEG buffer has unsupported color space (" + colorSpaceName(facts.colorSpace) + ")"};
+        return Error{"image JPEG buffer has unsupported color space (" + colorSpaceName(facts.colorSpace) +
+                     ")"};
     }
     if (auto error = checkImageSize(facts.width, facts.height, "JPEG")) {
         return *error;
@@ -146,8 +154,12 @@ Result<PdfImage> readJpeg(std::string_view bytes)
     image.bitsPerComponent = 8;
     image.filter = "DCTDecode";
     switch (facts.colorSpace) {
-    case JCS_GRAYSCALE: image.colorSpace = "DeviceGray"; break;
-    case JCS_YCbCr: image.colorSpace = "DeviceRGB"; break;
+    case JCS_GRAYSCALE:
+        image.colorSpace = "DeviceGray";
+        break;
+    case JCS_YCbCr:
+        image.colorSpace = "DeviceRGB";
+        break;
     default:
         image.colorSpace = "DeviceCMYK";
         // Adobe's applications store CMYK JPEGs inverted and mark them with

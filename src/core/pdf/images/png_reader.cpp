@@ -82,10 +82,14 @@ const Error unexpectedEnd{"unexpected end of PNG buffer"};
 int channelCount(int colorType)
 {
     switch (colorType) {
-    case rgb: return 3;
-    case grayAlpha: return 2;
-    case rgbAlpha: return 4;
-    default: return 1;
+    case rgb:
+        return 3;
+    case grayAlpha:
+        return 2;
+    case rgbAlpha:
+        return 4;
+    default:
+        return 1;
     }
 }
 
@@ -97,7 +101,7 @@ bool validBitDepth(int colorType, int bitDepth)
     return bitDepth == 8;
 }
 
-// The header checks, in the order their messages have always been given.
+// The header checks; a header with several faults gets the first message.
 Status checkHeader(const PngHeader& header)
 {
     if (header.bitDepth > 8) {
@@ -266,11 +270,20 @@ private:
             const int upLeft = x >= m_pixelBytes ? above(x - m_pixelBytes) : 0;
             int predicted = 0;
             switch (filter) {
-            case 1: predicted = left; break;
-            case 2: predicted = up; break;
-            case 3: predicted = (left + up) / 2; break;
-            case 4: predicted = paeth(left, up, upLeft); break;
-            default: break;
+            case 1:
+                predicted = left;
+                break;
+            case 2:
+                predicted = up;
+                break;
+            case 3:
+                predicted = (left + up) / 2;
+                break;
+            case 4:
+                predicted = paeth(left, up, upLeft);
+                break;
+            default:
+                break;
             }
             m_current[x] = static_cast<unsigned char>(m_current[x] + predicted);
         }
@@ -347,7 +360,8 @@ std::vector<int> colorKey(const PngChunks& chunks)
     std::vector<int> key;
     const int maxSample = (1 << chunks.header.bitDepth) - 1;
     for (int c = 0; c < channels; ++c) {
-        const int sample = (static_cast<unsigned char>(trns[2 * c]) << 8) | static_cast<unsigned char>(trns[2 * c + 1]);
+        const int sample =
+            (static_cast<unsigned char>(trns[2 * c]) << 8) | static_cast<unsigned char>(trns[2 * c + 1]);
         if (sample > maxSample) {
             return {};
         }
@@ -437,7 +451,8 @@ std::optional<std::vector<int>> paletteKey(const std::vector<unsigned char>& alp
     return std::vector<int>{first, last};
 }
 
-Result<std::unique_ptr<PdfImage>> paletteSoftMask(const PngChunks& chunks, const std::vector<unsigned char>& alpha)
+Result<std::unique_ptr<PdfImage>> paletteSoftMask(const PngChunks& chunks,
+                                                  const std::vector<unsigned char>& alpha)
 {
     const PngHeader& header = chunks.header;
     const int depth = header.bitDepth;
