@@ -45,9 +45,9 @@ std::vector<Item> makeItems(int count)
 
 std::string outputPath()
 {
-    static const std::string path =
-        (std::filesystem::temp_directory_path() / ("pricelist-benchmark-" + std::to_string(getpid()) + ".pdf"))
-            .string();
+    static const std::string path = (std::filesystem::temp_directory_path() /
+                                     ("pricelist-benchmark-" + std::to_string(getpid()) + ".pdf"))
+                                        .string();
     return path;
 }
 

@@ -74,8 +74,8 @@ void drawTable(pdf::Document& document, const std::vector<Item>& rows)
 
 const std::string& footerText()
 {
-    static const std::string text = "Powered by ZuduvAdozur | " + std::string(hostOf(vendor::vendorUrl)) + " | " +
-                                    std::string(vendor::vendorPhone);
+    static const std::string text = "Powered by ZuduvAdozur | " + std::string(hostOf(vendor::vendorUrl)) +
+                                    " | " + std::string(vendor::vendorPhone);
     return text;
 }
 
@@ -83,7 +83,8 @@ void priceListFooter(pdf::Document& document)
 {
     document.setY(-20);
     document.setFont(font, "I", 9);
-    document.cell(0, 6, "Note: Prices are subject to change without prior notice.", "", Advance::NextLine, "C");
+    document.cell(0, 6, "Note: Prices are subject to change without prior notice.", "", Advance::NextLine,
+                  "C");
     document.cell(0, 0, "", "T", Advance::NextLine, "C");
     document.cell(0, 8, footerText(), "", Advance::Right, "C");
     document.setY(-10);

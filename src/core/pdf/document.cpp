@@ -58,12 +58,9 @@ std::string lineBorder(std::string_view border, bool first, bool last)
 }  // namespace
 
 Document::Document()
-    : m_margin(marginPt / scale),
-      m_cellMargin(m_margin / 10),
-      m_pageBreakTrigger((pageHeightPt - bottomMarginPt) / scale),
-      m_lineWidth(lineWidthPt / scale),
-      m_x(m_margin),
-      m_y(m_margin)
+    : m_margin(marginPt / scale), m_cellMargin(m_margin / 10),
+      m_pageBreakTrigger((pageHeightPt - bottomMarginPt) / scale), m_lineWidth(lineWidthPt / scale),
+      m_x(m_margin), m_y(m_margin)
 {
 }
 
@@ -179,7 +176,10 @@ void Document::runFooter()
     }
 }
 
-void Document::setX(double x) { m_x = x >= 0 ? x : pageWidth() + x; }
+void Document::setX(double x)
+{
+    m_x = x >= 0 ? x : pageWidth() + x;
+}
 
 void Document::setY(double y)
 {
@@ -199,7 +199,10 @@ void Document::lineFeed(double height)
     m_y += height;
 }
 
-std::string_view Document::encode(std::string_view text) { return toWinAnsi(text, m_encoded); }
+std::string_view Document::encode(std::string_view text)
+{
+    return toWinAnsi(text, m_encoded);
+}
 
 int Document::textWidthUnits(std::string_view winAnsi) const
 {
@@ -259,8 +262,7 @@ void Document::drawCell(double width, double height, std::string_view winAnsi, s
     }
 }
 
-void Document::drawBorder(double x, double y, double width, double height, std::string_view border,
-                          bool fill)
+void Document::drawBorder(double x, double y, double width, double height, std::string_view border, bool fill)
 {
     bool frame = border == "1";
     if (fill || frame) {

@@ -7,10 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "pdf/core_fonts.h"
-#include "pdf/image.h"
 #include "pdf/byte_buffer.h"
 #include "pdf/content_writer.h"
+#include "pdf/core_fonts.h"
+#include "pdf/image.h"
 #include "pdf/sink.h"
 #include "status.h"
 

@@ -6,6 +6,7 @@
 
 namespace pricelist::pdf {
 
+// clang-format off
 const FontWidths helveticaWidths = {
     278, 278, 278, 278, 278, 278, 278, 278, 278, 278, 278, 278, 278, 278, 278, 278,
     278, 278, 278, 278, 278, 278, 278, 278, 278, 278, 278, 278, 278, 278, 278, 278,
@@ -43,5 +44,6 @@ const FontWidths helveticaBoldWidths = {
     556, 556, 556, 556, 556, 556, 889, 556, 556, 556, 556, 556, 278, 278, 278, 278,
     611, 611, 611, 611, 611, 611, 611, 584, 611, 611, 611, 611, 611, 556, 611, 556,
 };
+// clang-format on
 
 }  // namespace pricelist::pdf

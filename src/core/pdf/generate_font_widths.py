@@ -79,13 +79,17 @@ def main():
     print('#include "pdf/font_widths.h"')
     print()
     print("namespace pricelist::pdf {")
-    for name, afm in FONTS:
+    print()
+    print("// clang-format off")
+    for index, (name, afm) in enumerate(FONTS):
         values = table(afm)
-        print()
+        if index > 0:
+            print()
         print(f"const FontWidths {name} = {{")
         for row in range(0, 256, 16):
             print("    " + ", ".join(str(v) for v in values[row:row + 16]) + ",")
         print("};")
+    print("// clang-format on")
     print()
     print("}  // namespace pricelist::pdf")
 

@@ -1,7 +1,7 @@
 #include "pdf/number_format.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 

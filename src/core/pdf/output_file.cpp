@@ -56,10 +56,8 @@ OutputFile::OutputFile(std::string name, std::string target, std::string tempora
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : m_name(std::move(other.m_name)),
-      m_target(std::move(other.m_target)),
-      m_temporary(std::move(other.m_temporary)),
-      m_fd(std::exchange(other.m_fd, -1))
+    : m_name(std::move(other.m_name)), m_target(std::move(other.m_target)),
+      m_temporary(std::move(other.m_temporary)), m_fd(std::exchange(other.m_fd, -1))
 {
     other.m_temporary.clear();
 }

@@ -99,8 +99,7 @@ void writePages(ObjectWriter& writer, std::string& out, const std::vector<std::s
     }
 }
 
-void writePageTree(ObjectWriter& writer, std::string& out, std::size_t pageCount, double width,
-                   double height)
+void writePageTree(ObjectWriter& writer, std::string& out, std::size_t pageCount, double width, double height)
 {
     writer.begin(pagesObject);
     out.append("<</Type /Pages /Kids [");
@@ -141,7 +140,7 @@ void appendIntegers(std::string& out, const std::vector<int>& values)
             out.push_back('-');
         }
         appendInteger(out, static_cast<unsigned long long>(values[i] < 0 ? -static_cast<long long>(values[i])
-                                                                        : values[i]));
+                                                                         : values[i]));
     }
 }
 

@@ -13,11 +13,11 @@ namespace pricelist::pdf {
 // Everything of a finished document that goes into the file.
 struct DocumentParts {
     std::vector<std::string_view> pages;  // uncompressed content streams
-    std::vector<CoreFont> fonts;     // font resource /Fn is fonts[n - 1]
+    std::vector<CoreFont> fonts;          // font resource /Fn is fonts[n - 1]
     std::vector<const PdfImage*> images;  // image resource /In is images[n - 1]
-    std::string_view version;        // "1.3", or "1.4" when an image has a soft mask
+    std::string_view version;             // "1.3", or "1.4" when an image has a soft mask
     std::string_view producer;
-    std::string date;                // "D:YYYYMMDDHHMMSS"
+    std::string date;  // "D:YYYYMMDDHHMMSS"
 };
 
 // The document information date form: "D:" and the local time as

@@ -30,7 +30,10 @@ char encode(char32_t codePoint)
     return static_cast<char>(0x80 + (found - highCodes.begin()));
 }
 
-bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool isContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
 
 // Decodes the well-formed sequence starting at `text[i]`, returning its length,
 // or 0 when the lead byte does not start one (overlong forms, surrogates and
@@ -76,8 +79,8 @@ int decode(std::string_view text, std::size_t i, char32_t& codePoint)
 
 std::string_view toWinAnsi(std::string_view utf8, std::string& buffer)
 {
-    auto firstHigh = std::find_if(utf8.begin(), utf8.end(),
-                                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    auto firstHigh =
+        std::find_if(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     if (firstHigh == utf8.end()) {
         return utf8;
     }

@@ -22,10 +22,10 @@ const Price prices[] = {
     {12.5, "12.50"},
     {-3.0, "-3.00"},
     {200.0, "200.00"},
-    {2.675, "2.67"},   // the nearest double lies below 2.675
-    {0.125, "0.12"},   // an exact half goes to the even digit
+    {2.675, "2.67"},  // the nearest double lies below 2.675
+    {0.125, "0.12"},  // an exact half goes to the even digit
     {0.375, "0.38"},
-    {0.005, "0.01"},   // the nearest double lies above 0.005
+    {0.005, "0.01"},  // the nearest double lies above 0.005
     {1e21, "1000000000000000000000.00"},
     {1234567.891, "1234567.89"},
     {-0.0, "0.00"},

@@ -36,7 +36,10 @@ double widthOf(std::string_view text, pdf::CoreFont font, double sizePt)
     return units * sizePt / 1000 / k;
 }
 
-double baselineOf(double top, double height, double sizePt) { return top + height / 2 + 0.3 * sizePt / k; }
+double baselineOf(double top, double height, double sizePt)
+{
+    return top + height / 2 + 0.3 * sizePt / k;
+}
 
 std::vector<Item> numberedItems(int count)
 {
@@ -47,8 +50,8 @@ std::vector<Item> numberedItems(int count)
     return rows;
 }
 
-const BusinessDetails shop = {"Mama Mboga Shop", "Moi Avenue 12, Nairobi", "+254 711 222 333", "P.O. Box 42-00100",
-                              ""};
+const BusinessDetails shop = {"Mama Mboga Shop", "Moi Avenue 12, Nairobi", "+254 711 222 333",
+                              "P.O. Box 42-00100", ""};
 
 // Each test writes "Pricelist.pdf" in a directory of its own, as the program
 // writes it in its working directory.
@@ -124,8 +127,8 @@ TEST_P(PageCountTest, TwentyFourRowsOnTheFirstPageAndThirtyThreeOnEachLater)
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, PageCountTest,
-                         testing::Values(PageCount{0, 1}, PageCount{24, 1}, PageCount{25, 2}, PageCount{57, 2},
-                                         PageCount{58, 3}),
+                         testing::Values(PageCount{0, 1}, PageCount{24, 1}, PageCount{25, 2},
+                                         PageCount{57, 2}, PageCount{58, 3}),
                          [](const auto& info) { return std::to_string(info.param.entries); });
 
 // "Generated On: DD-MM-YYYY HH:MM:SS" for every second from `first` to `last`.
@@ -136,9 +139,12 @@ std::set<std::string> generationLines(std::time_t first, std::time_t last)
         std::tm local{};
         localtime_r(&moment, &local);
         std::string line = "Generated On: ";
-        for (auto [value, width, separator] : {std::tuple{local.tm_mday, 2, "-"}, {local.tm_mon + 1, 2, "-"},
-                                               {local.tm_year + 1900, 4, " "}, {local.tm_hour, 2, ":"},
-                                               {local.tm_min, 2, ":"}, {local.tm_sec, 2, ""}}) {
+        for (auto [value, width, separator] : {std::tuple{local.tm_mday, 2, "-"},
+                                               {local.tm_mon + 1, 2, "-"},
+                                               {local.tm_year + 1900, 4, " "},
+                                               {local.tm_hour, 2, ":"},
+                                               {local.tm_min, 2, ":"},
+                                               {local.tm_sec, 2, ""}}) {
             pdf::appendPadded(line, static_cast<unsigned>(value), width);
             line += separator;
         }
@@ -158,12 +164,12 @@ TEST_F(PriceListTest, FirstPageLayout)
     double blockEnd = 200 - cellMargin;
     expectText(content, shop.name, 1, bold, 13, blockEnd - widthOf(shop.name, CoreFont::HelveticaBold, 13),
                baselineOf(10, 6, 13));
-    expectText(content, shop.address, 1, bold, 13, blockEnd - widthOf(shop.address, CoreFont::HelveticaBold, 13),
-               baselineOf(16, 6, 13));
+    expectText(content, shop.address, 1, bold, 13,
+               blockEnd - widthOf(shop.address, CoreFont::HelveticaBold, 13), baselineOf(16, 6, 13));
     expectText(content, shop.phone, 1, bold, 13, blockEnd - widthOf(shop.phone, CoreFont::HelveticaBold, 13),
                baselineOf(22, 6, 13));
-    expectText(content, shop.postal, 1, bold, 13, blockEnd - widthOf(shop.postal, CoreFont::HelveticaBold, 13),
-               baselineOf(28, 6, 13));
+    expectText(content, shop.postal, 1, bold, 13,
+               blockEnd - widthOf(shop.postal, CoreFont::HelveticaBold, 13), baselineOf(28, 6, 13));
 
     double fullWidth = rightMargin - margin;
     expectText(content, "PRICE LIST", 1, bold, 16,
@@ -183,7 +189,8 @@ TEST_F(PriceListTest, FirstPageLayout)
     expectText(content, "ITEM", 1, bold, 11, margin + (90 - widthOf("ITEM", CoreFont::HelveticaBold, 11)) / 2,
                baselineOf(73, 8, 11));
     expectText(content, "PRICE (KES)", 1, bold, 11,
-               margin + 90 + (90 - widthOf("PRICE (KES)", CoreFont::HelveticaBold, 11)) / 2, baselineOf(73, 8, 11));
+               margin + 90 + (90 - widthOf("PRICE (KES)", CoreFont::HelveticaBold, 11)) / 2,
+               baselineOf(73, 8, 11));
     ASSERT_GE(content.rectangles.size(), 4u);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
@@ -207,7 +214,8 @@ TEST_F(PriceListTest, FirstPageLayout)
     // The 25th row opens page 2 at the top margin, in the same font.
     expectText(content, "Item 25", 2, "Helvetica", 11, margin + cellMargin, baselineOf(margin, 8, 11));
     expectText(content, "25.50", 2, "Helvetica", 11,
-               margin + 180 - cellMargin - widthOf("25.50", CoreFont::Helvetica, 11), baselineOf(margin, 8, 11));
+               margin + 180 - cellMargin - widthOf("25.50", CoreFont::Helvetica, 11),
+               baselineOf(margin, 8, 11));
     bool framedOnPageTwo = false;
     for (const auto& rectangle : content.rectangles) {
         framedOnPageTwo |= rectangle.page == 2 && std::abs(rectangle.y - margin) < tolerance;
@@ -244,8 +252,8 @@ TEST_F(PriceListTest, FooterOnEveryPage)
         std::string placeholderLine = "Page " + std::to_string(page) + " of {nb}";
         EXPECT_EQ(pageRun.text, "Page " + std::to_string(page) + " of 2");
         EXPECT_EQ(pageRun.font, italic);
-        EXPECT_NEAR(pageRun.x + widthOf(placeholderLine, CoreFont::HelveticaOblique, 9), rightMargin - cellMargin,
-                    tolerance);
+        EXPECT_NEAR(pageRun.x + widthOf(placeholderLine, CoreFont::HelveticaOblique, 9),
+                    rightMargin - cellMargin, tolerance);
         EXPECT_NEAR(pageRun.baseline, baselineOf(287.0001, 6, 9), tolerance);
     }
     ASSERT_EQ(content.rules.size(), 2u);
@@ -277,7 +285,8 @@ struct BusinessName {
 };
 
 const BusinessName businessNames[] = {
-    {"Wanjiru Wholesale Hardware and General Supplies", {"Wanjiru Wholesale Hardware", "and General Supplies"}},
+    {"Wanjiru Wholesale Hardware and General Supplies",
+     {"Wanjiru Wholesale Hardware", "and General Supplies"}},
     {"SUPERCALIFRAGILISTICEXPIALIDOCIOUSSHOP", {"SUPERCALIFRAGILISTICEXPI", "ALIDOCIOUSSHOP"}},
 };
 
@@ -308,9 +317,9 @@ INSTANTIATE_TEST_SUITE_P(Names, BusinessBlockTest, testing::ValuesIn(businessNam
 TEST_F(PriceListTest, PricesAsStoredPrint)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"200.0", "200.00"}, {"12.5", "12.50"}, {"-3.0", "-3.00"}, {"2.675", "2.67"}, {"0.125", "0.12"},
-        {"Inf", "+Inf"},     {"-Inf", "-Inf"},  {"NaN", "NaN"},    {"", "0.00"},      {"abc", "0.00"},
-        {"1,200", "0.00"},   {"1e6", "1000000.00"},
+        {"200.0", "200.00"}, {"12.5", "12.50"}, {"-3.0", "-3.00"}, {"2.675", "2.67"},
+        {"0.125", "0.12"},   {"Inf", "+Inf"},   {"-Inf", "-Inf"},  {"NaN", "NaN"},
+        {"", "0.00"},        {"abc", "0.00"},   {"1,200", "0.00"}, {"1e6", "1000000.00"},
     };
     std::vector<Item> rows;
     for (const auto& [stored, printed] : cases) {
@@ -343,8 +352,8 @@ TEST_F(PriceListTest, TextsPrintAsTyped)
     PdfContent content = generate(details, rows);
 
     std::string seen = pdftest::extractText("Pricelist.pdf", 1);
-    for (const char* expected : {"Duka (Main) \\ Branch of 2", "Tea (500g) \\ loose", "Caf\xC3\xA9 cr\xC3\xA8me",
-                                 "Jalape\xC3\xB1o \xE2\x82\xAC 3", "Pages: 2"}) {
+    for (const char* expected : {"Duka (Main) \\ Branch of 2", "Tea (500g) \\ loose",
+                                 "Caf\xC3\xA9 cr\xC3\xA8me", "Jalape\xC3\xB1o \xE2\x82\xAC 3", "Pages: 2"}) {
         EXPECT_NE(seen.find(expected), std::string::npos) << expected << " in\n" << seen;
     }
 }

@@ -30,7 +30,10 @@ double widthOf(std::string_view text, CoreFont font, double sizePt)
     return units * sizePt / 1000 / k;
 }
 
-double baselineOf(double top, double height, double sizePt) { return top + height / 2 + 0.3 * sizePt / k; }
+double baselineOf(double top, double height, double sizePt)
+{
+    return top + height / 2 + 0.3 * sizePt / k;
+}
 
 class DocumentTest : public testing::Test {
 protected:
@@ -85,7 +88,8 @@ TEST_F(DocumentTest, CellsAlignTextOnTheBaselineAndAdvance)
     EXPECT_NEAR(middle.x, 110 + (50 - widthOf("Mid", CoreFont::Helvetica, 11)) / 2, tolerance);
     // Width 0 reaches the right margin.
     const TextRun& right = text(content, "Right");
-    EXPECT_NEAR(right.x + widthOf("Right", CoreFont::Helvetica, 11), pageWidth - margin - cellMargin, tolerance);
+    EXPECT_NEAR(right.x + widthOf("Right", CoreFont::Helvetica, 11), pageWidth - margin - cellMargin,
+                tolerance);
     EXPECT_NEAR(right.baseline, baseline, tolerance);
     EXPECT_NEAR(text(content, "Below").x, 40 + cellMargin, tolerance);
 
@@ -204,7 +208,9 @@ const Wrapping wrappings[] = {
     {"ExactlyTheLimitFits", "WWWWWWWWWWWWWW00z", {"WWWWWWWWWWWWWW00z"}},
     {"OneUnitMoreBreaksBeforeTheLastCharacter", "WWWWWWWWWWWWWW00y", {"WWWWWWWWWWWWWW00", "y"}},
     {"BreaksAtTheLastSpace", "WWWWW WWWW WWWWWWWW", {"WWWWW WWWW", "WWWWWWWW"}},
-    {"LongWordWithoutSpace", std::string(40, 'W'), {std::string(15, 'W'), std::string(15, 'W'), std::string(10, 'W')}},
+    {"LongWordWithoutSpace",
+     std::string(40, 'W'),
+     {std::string(15, 'W'), std::string(15, 'W'), std::string(10, 'W')}},
     {"LineFeedsAndEmptyLines", "A\r\n\nB\n", {"A", "", "B"}},
     {"EmptyText", "", {""}},
 };
@@ -259,7 +265,8 @@ TEST_F(DocumentTest, SpecialCharactersPrintAsTyped)
     EXPECT_NEAR(text(content, "\xE9").x, text(content, "e").x, tolerance);
     std::string seen = pdftest::extractText(m_directory.file("out.pdf"));
     EXPECT_NE(seen.find("Tea (large) \\ 2 cups"), std::string::npos) << seen;
-    EXPECT_NE(seen.find("Caf\xC3\xA9 cr\xC3\xA8me, Jalape\xC3\xB1o, \xE2\x82\xAC 5"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("Caf\xC3\xA9 cr\xC3\xA8me, Jalape\xC3\xB1o, \xE2\x82\xAC 5"), std::string::npos)
+        << seen;
     EXPECT_NE(seen.find("?? and bad ??"), std::string::npos) << seen;
 }
 

@@ -54,18 +54,27 @@ private:
 struct Logo {
     const char* name;
     PngPicture picture;
-    Rgb left;        // what the left half of the placed logo shows
-    Rgb right;       // and the right half, over the white page
+    Rgb left;               // what the left half of the placed logo shows
+    Rgb right;              // and the right half, over the white page
     const char* structure;  // a piece of the image's dictionary
     const char* version;
 };
 
 const Logo logos[] = {
-    {"Rgb", {2, 1, 2, {255, 0, 0, 0, 0, 255}, {}, {}}, {255, 0, 0}, {0, 0, 255}, "/ColorSpace /DeviceRGB", "1.3"},
+    {"Rgb",
+     {2, 1, 2, {255, 0, 0, 0, 0, 255}, {}, {}},
+     {255, 0, 0},
+     {0, 0, 255},
+     "/ColorSpace /DeviceRGB",
+     "1.3"},
     {"Grey", {2, 1, 0, {0, 128}, {}, {}}, {0, 0, 0}, {128, 128, 128}, "/ColorSpace /DeviceGray", "1.3"},
     {"Palette", {2, 1, 3, {1, 0}, {255, 0, 0, 0, 255, 0}, {}}, {0, 255, 0}, {255, 0, 0}, "/Indexed", "1.3"},
     {"ColourKey", {2, 1, 0, {0, 200}, {}, {0, 200}}, {0, 0, 0}, {255, 255, 255}, "/Mask", "1.3"},
-    {"AlphaChannel", {2, 1, 6, {0, 0, 255, 255, 0, 0, 255, 0}, {}, {}}, {0, 0, 255}, {255, 255, 255}, "/SMask",
+    {"AlphaChannel",
+     {2, 1, 6, {0, 0, 255, 255, 0, 0, 255, 0}, {}, {}},
+     {0, 0, 255},
+     {255, 255, 255},
+     "/SMask",
      "1.4"},
 };
 
@@ -96,7 +105,8 @@ TEST_P(LogoTest, IsEmbeddedAndShownStretchedToItsRectangle)
     // The same file placed twice is embedded once.
     std::size_t firstImage = content.qdf.find("/Subtype /Image");
     std::size_t images = 0;
-    for (std::size_t at = firstImage; at != std::string::npos; at = content.qdf.find("/Subtype /Image", at + 1)) {
+    for (std::size_t at = firstImage; at != std::string::npos;
+         at = content.qdf.find("/Subtype /Image", at + 1)) {
         ++images;
     }
     EXPECT_EQ(images, std::string(logo.structure) == "/SMask" ? 2u : 1u);

@@ -62,7 +62,8 @@ TEST_P(FixedTest, WritesPdfOperands)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, FixedTest,
-                         testing::Combine(testing::Values("C", "de_DE.UTF-8"), testing::ValuesIn(fixedCases)));
+                         testing::Combine(testing::Values("C", "de_DE.UTF-8"),
+                                          testing::ValuesIn(fixedCases)));
 
 TEST(IntegerFormatTest, PadsAndAppends)
 {

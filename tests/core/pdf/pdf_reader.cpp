@@ -25,8 +25,14 @@ namespace {
 constexpr double pointsPerMillimetre = 72.0 / 25.4;
 constexpr double pageHeightPt = 841.89;
 
-double toMillimetres(double points) { return points / pointsPerMillimetre; }
-double fromTop(double points) { return (pageHeightPt - points) / pointsPerMillimetre; }
+double toMillimetres(double points)
+{
+    return points / pointsPerMillimetre;
+}
+double fromTop(double points)
+{
+    return (pageHeightPt - points) / pointsPerMillimetre;
+}
 
 // One token of a content stream.
 struct Token {
@@ -65,7 +71,10 @@ public:
     }
 
 private:
-    static bool isDelimiter(char c) { return std::string_view("()<>[]{}/% \t\r\n\f").find(c) != std::string_view::npos; }
+    static bool isDelimiter(char c)
+    {
+        return std::string_view("()<>[]{}/% \t\r\n\f").find(c) != std::string_view::npos;
+    }
 
     void skipSpace()
     {
@@ -105,16 +114,29 @@ private:
             if (c == '\\' && m_at < m_data.size()) {
                 char e = m_data[m_at++];
                 switch (e) {
-                case 'n': out.push_back('\n'); break;
-                case 'r': out.push_back('\r'); break;
-                case 't': out.push_back('\t'); break;
-                case 'b': out.push_back('\b'); break;
-                case 'f': out.push_back('\f'); break;
-                case '\n': break;
+                case 'n':
+                    out.push_back('\n');
+                    break;
+                case 'r':
+                    out.push_back('\r');
+                    break;
+                case 't':
+                    out.push_back('\t');
+                    break;
+                case 'b':
+                    out.push_back('\b');
+                    break;
+                case 'f':
+                    out.push_back('\f');
+                    break;
+                case '\n':
+                    break;
                 default:
                     if (e >= '0' && e <= '7') {
                         int value = e - '0';
-                        for (int k = 0; k < 2 && m_at < m_data.size() && m_data[m_at] >= '0' && m_data[m_at] <= '7'; ++k) {
+                        for (int k = 0;
+                             k < 2 && m_at < m_data.size() && m_data[m_at] >= '0' && m_data[m_at] <= '7';
+                             ++k) {
                             value = value * 8 + (m_data[m_at++] - '0');
                         }
                         out.push_back(static_cast<char>(value));
@@ -164,7 +186,8 @@ std::map<std::string, std::string> fontNames(const std::string& qdf)
 {
     std::map<std::string, std::string> names;
     static const std::regex reference(R"(/(F\d+) (\d+) 0 R)");
-    for (auto it = std::sregex_iterator(qdf.begin(), qdf.end(), reference); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(qdf.begin(), qdf.end(), reference); it != std::sregex_iterator();
+         ++it) {
         std::size_t definition = qdf.find("\n" + (*it)[2].str() + " 0 obj\n");
         std::size_t base = qdf.find("/BaseFont /", definition);
         if (definition == std::string::npos || base == std::string::npos) {
@@ -176,7 +199,8 @@ std::map<std::string, std::string> fontNames(const std::string& qdf)
     return names;
 }
 
-void readPage(PdfContent& content, int page, std::string_view stream, const std::map<std::string, std::string>& fonts)
+void readPage(PdfContent& content, int page, std::string_view stream,
+              const std::map<std::string, std::string>& fonts)
 {
     ContentTokenizer tokenizer(stream);
     std::vector<Token> operands;
@@ -198,7 +222,9 @@ void readPage(PdfContent& content, int page, std::string_view stream, const std:
         }
         const std::string& op = token.text;
         if (op == "Tf") {
-            font = operands.empty() ? "" : fonts.count(operands[0].text) ? fonts.at(operands[0].text) : operands[0].text;
+            font = operands.empty()                ? ""
+                   : fonts.count(operands[0].text) ? fonts.at(operands[0].text)
+                                                   : operands[0].text;
             size = number(1);
         } else if (op == "Td") {
             textX = number(0);
@@ -206,7 +232,8 @@ void readPage(PdfContent& content, int page, std::string_view stream, const std:
         } else if (op == "BT") {
             textX = textY = 0;
         } else if (op == "Tj" && !operands.empty()) {
-            content.texts.push_back({page, font, size, toMillimetres(textX), fromTop(textY), operands[0].text, fill});
+            content.texts.push_back(
+                {page, font, size, toMillimetres(textX), fromTop(textY), operands[0].text, fill});
         } else if (op == "g" || op == "rg") {
             fill.clear();
             for (const Token& operand : operands) {
@@ -227,11 +254,11 @@ void readPage(PdfContent& content, int page, std::string_view stream, const std:
             if (pendingRect) {
                 double x = rect[0], y = rect[1], w = rect[2], h = rect[3];
                 double top = h < 0 ? y : y + h;
-                content.rectangles.push_back(
-                    {page, toMillimetres(x), fromTop(top), toMillimetres(w), toMillimetres(std::abs(h)), op, fill});
+                content.rectangles.push_back({page, toMillimetres(x), fromTop(top), toMillimetres(w),
+                                              toMillimetres(std::abs(h)), op, fill});
             } else if (pathPoints == 2) {
-                content.rules.push_back({page, toMillimetres(path[0]), fromTop(path[1]), toMillimetres(path[2]),
-                                         fromTop(path[3])});
+                content.rules.push_back({page, toMillimetres(path[0]), fromTop(path[1]),
+                                         toMillimetres(path[2]), fromTop(path[3])});
             }
             pendingRect = false;
             pathPoints = 0;
@@ -313,7 +340,8 @@ PdfContent readPdf(const std::string& path)
     PdfContent content;
     ToolRun check = runTool({"qpdf", "--check", path});
     EXPECT_EQ(check.exitCode, 0) << check.output;
-    EXPECT_NE(check.output.find("No syntax or stream encoding errors found"), std::string::npos) << check.output;
+    EXPECT_NE(check.output.find("No syntax or stream encoding errors found"), std::string::npos)
+        << check.output;
 
     std::string header = readFile(path).substr(0, 8);
     content.version = header.size() == 8 ? header.substr(5) : "";

@@ -25,8 +25,8 @@ struct TextRun {
     double size = 0;   // points
     double x = 0;      // where the text starts
     double baseline = 0;
-    std::string text;  // the string's bytes (WinAnsiEncoding)
-    std::string color; // the non-stroking colour operator in force, e.g. "0 g"
+    std::string text;   // the string's bytes (WinAnsiEncoding)
+    std::string color;  // the non-stroking colour operator in force, e.g. "0 g"
 };
 
 struct Rectangle {

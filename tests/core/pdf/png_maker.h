@@ -11,9 +11,9 @@ namespace pricelist::pdftest {
 struct PngPicture {
     int width = 0;
     int height = 0;
-    int colorType = 2;                 // 0 grey, 2 RGB, 3 palette, 4 grey+alpha, 6 RGBA
-    std::vector<std::uint8_t> pixels;  // width * channels bytes per row
-    std::vector<std::uint8_t> palette; // RGB triplets for colour type 3
+    int colorType = 2;                       // 0 grey, 2 RGB, 3 palette, 4 grey+alpha, 6 RGBA
+    std::vector<std::uint8_t> pixels;        // width * channels bytes per row
+    std::vector<std::uint8_t> palette;       // RGB triplets for colour type 3
     std::vector<std::uint8_t> transparency;  // a tRNS chunk's body, if any
 };
 

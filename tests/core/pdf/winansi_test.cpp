@@ -22,7 +22,10 @@ const Conversion conversions[] = {
     {"C1Control", "a\xC2\x85z", "a?z"},
     {"LoneContinuation", "a\x80z", "a?z"},
     {"TruncatedAtEnd", "ab\xE2\x82", "ab??"},
-    {"TruncatedBeforeAscii", "\xE2\x82" "A", "??A"},
+    {"TruncatedBeforeAscii",
+     "\xE2\x82"
+     "A",
+     "??A"},
     {"Overlong", "\xC0\xAF\xE0\x80\xAF", "?????"},
     {"Surrogate", "\xED\xA0\x80", "???"},
     {"AboveUnicode", "\xF4\x90\x80\x80", "????"},
