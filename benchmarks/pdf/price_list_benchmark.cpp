@@ -1,10 +1,12 @@
 // Composes and writes the price list for 1,000, 10,000 and 100,000 entries.
 // Besides the whole run (compose and write "Pricelist.pdf"), the phases are
-// timed on their own: composing the pages, finishing them into the file's
-// bytes in memory (placeholder, compression, layout), and writing the bytes.
+// timed on their own: composing the pages (content operators, numbers, and
+// each page compressed as it completes), finishing the file in memory (the
+// page count in place, the last streams, the file structure), and writing
+// the bytes to a replaced file (temporary file, write, fsync, rename).
 // Counters: pages, bytes written, and the growth of the process's peak
 // resident memory while the benchmark ran (meaningful when one benchmark runs
-// per process, e.g. --benchmark_filter=BM_WritePriceList/100000$).
+// per process, e.g. --benchmark_filter=BM_WritePriceList/100000/).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -30,14 +30,16 @@ public:
     // Marks the bytes up to `end` (inside the room) as written.
     void commit(const char* end) { m_size = static_cast<std::size_t>(end - m_data.get()); }
 
-    void append(std::string_view bytes)
+    ByteBuffer& append(std::string_view bytes)
     {
         char* out = room(bytes.size());
         if (!bytes.empty()) {
             std::memcpy(out, bytes.data(), bytes.size());
         }
         m_size += bytes.size();
+        return *this;
     }
+    void push_back(char c) { *room(1) = c, ++m_size; }
     void resize(std::size_t size) { m_size = size; }  // shrinking only
     void clear() { m_size = 0; }
 

@@ -7,7 +7,6 @@
 
 #include "pdf/number_format.h"
 #include "pdf/output_file.h"
-#include "pdf/serializer.h"
 #include "pdf/winansi.h"
 
 namespace pricelist::pdf {
@@ -60,8 +59,17 @@ std::string lineBorder(std::string_view border, bool first, bool last)
 Document::Document()
     : m_margin(marginPt / scale), m_cellMargin(m_margin / 10),
       m_pageBreakTrigger((pageHeightPt - bottomMarginPt) / scale), m_lineWidth(lineWidthPt / scale),
-      m_x(m_margin), m_y(m_margin)
+      m_x(m_margin), m_y(m_margin), m_aliasAt(std::string::npos)
 {
+}
+
+void Document::setTotalPagesAlias(std::string alias)
+{
+    if (m_pageCount > 0) {
+        fail(Error{"the total pages alias must be set before the first page"});
+        return;
+    }
+    m_totalPagesAlias = std::move(alias);
 }
 
 void Document::fail(Error error)
@@ -80,7 +88,7 @@ bool Document::canDraw()
         fail(Error{"the document is already finished"});
         return false;
     }
-    if (m_pageStarts.empty()) {
+    if (m_pageCount == 0) {
         fail(Error{"no page has been added"});
         return false;
     }
@@ -101,7 +109,7 @@ void Document::setFont(std::string_view family, std::string_view style, double s
         return;
     }
     m_font = {font, sizePt};
-    if (!m_pageStarts.empty()) {
+    if (m_pageCount > 0) {
         applyFont();
     }
 }
@@ -136,7 +144,7 @@ void Document::addPage()
     if (!m_status.ok() || m_finished) {
         return;
     }
-    if (!m_pageStarts.empty()) {
+    if (m_pageCount > 0) {
         // The footer may change the font, colours and line width; the new
         // page continues with those in force before it ran.
         FontState font = m_font;
@@ -148,6 +156,7 @@ void Document::addPage()
         if (!m_status.ok()) {
             return;
         }
+        endPage();
         m_font = font;
         m_fillColor = std::move(fill);
         m_drawColor = std::move(draw);
@@ -159,12 +168,25 @@ void Document::addPage()
 
 void Document::beginPage()
 {
-    m_pageStarts.push_back(m_contents.size());
+    ++m_pageCount;
+    m_page.clear();
+    m_aliasAt = std::string::npos;
     m_writer.beginPage();
     m_x = m_margin;
     m_y = m_margin;
     page().setLineWidth(m_lineWidth * scale);
     applyFont();
+}
+
+void Document::endPage()
+{
+    std::string_view content = m_page.view();
+    bool hasTail = m_aliasAt != std::string::npos;
+    m_file.addPage(content.substr(0, m_aliasAt), hasTail);
+    if (hasTail) {
+        m_tails.resize(static_cast<std::size_t>(m_pageCount));
+        m_tails.back() = content.substr(m_aliasAt);
+    }
 }
 
 void Document::runFooter()
@@ -311,6 +333,10 @@ void Document::drawText(double x, double y, double width, double height, std::st
     }
     double baseline = y + 0.5 * height + 0.3 * (m_font.sizePt / scale);
     page().useFillColor(m_textColor);
+    bool holdsAlias = !m_totalPagesAlias.empty() && winAnsi.find(m_totalPagesAlias) != std::string_view::npos;
+    if (holdsAlias && m_aliasAt == std::string::npos) {
+        m_aliasAt = m_page.size();
+    }
     page().text((x + offset) * scale, pageHeightPt - baseline * scale, winAnsi);
 }
 
@@ -432,51 +458,17 @@ int Document::imageResource(const std::string& path)
     return resource;
 }
 
-// Each page's content with the page count in place of the alias. Where the
-// count is no longer than the alias, the page shrinks in place.
-std::vector<std::string_view> Document::pageContents()
+void Document::replaceTotalPagesAlias()
 {
-    std::vector<std::string_view> pages;
-    pages.reserve(m_pageStarts.size());
     std::string total;
-    appendInteger(total, m_pageStarts.size());
+    appendInteger(total, static_cast<unsigned long long>(m_pageCount));
     const std::string& alias = m_totalPagesAlias;
-    // Reserved up front, as the views below point into these strings.
-    m_grownPages.reserve(m_pageStarts.size());
-    for (std::size_t i = 0; i < m_pageStarts.size(); ++i) {
-        std::size_t start = m_pageStarts[i];
-        std::size_t end = i + 1 < m_pageStarts.size() ? m_pageStarts[i + 1] : m_contents.size();
-        std::string_view page(m_contents.data() + start, end - start);
-        auto found = alias.empty() ? std::string_view::npos : page.find(alias);
-        if (found == std::string_view::npos) {
-            pages.push_back(page);
-        } else if (total.size() <= alias.size()) {
-            char* out = m_contents.data() + start + found;
-            std::size_t read = found;
-            while (found != std::string_view::npos) {
-                std::memmove(out, page.data() + read, found - read);
-                out += found - read;
-                out = std::copy(total.begin(), total.end(), out);
-                read = found + alias.size();
-                found = page.find(alias, read);
-            }
-            std::memmove(out, page.data() + read, page.size() - read);
-            out += page.size() - read;
-            pages.emplace_back(page.data(), static_cast<std::size_t>(out - page.data()));
-        } else {
-            std::string grown;
-            std::size_t read = 0;
-            while (found != std::string_view::npos) {
-                grown.append(page.substr(read, found - read)).append(total);
-                read = found + alias.size();
-                found = page.find(alias, read);
-            }
-            grown.append(page.substr(read));
-            m_grownPages.push_back(std::move(grown));
-            pages.push_back(m_grownPages.back());
+    for (std::string& tail : m_tails) {
+        for (auto found = tail.find(alias); !alias.empty() && found != std::string::npos;
+             found = tail.find(alias, found + total.size())) {
+            tail.replace(found, alias.size(), total);
         }
     }
-    return pages;
 }
 
 Status Document::finish()
@@ -484,7 +476,7 @@ Status Document::finish()
     if (m_finished) {
         return m_status;
     }
-    if (m_pageStarts.empty()) {
+    if (m_pageCount == 0) {
         addPage();
     }
     if (!m_status.ok()) {
@@ -494,26 +486,25 @@ Status Document::finish()
     if (!m_status.ok()) {
         return m_status;
     }
+    endPage();
+    replaceTotalPagesAlias();
     m_finished = true;
 
-    DocumentParts parts;
-    parts.pages = pageContents();
-    parts.fonts = m_fontResources;
+    FileResources resources;
+    resources.fonts = m_fontResources;
     bool softMask = false;
     for (const PdfImage& picture : m_images) {
-        parts.images.push_back(&picture);
+        resources.images.push_back(&picture);
         softMask = softMask || picture.softMask != nullptr;
     }
-    parts.version = softMask ? "1.4" : "1.3";
-    parts.producer = producer;
+    resources.producer = producer;
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    parts.date = pdfDate(local);
-    m_file = serialize(parts, pageWidthPt, pageHeightPt);
-    // The contents are in the file now; only the page count is still needed.
-    m_contents = ByteBuffer();
-    m_grownPages = {};
+    resources.date = pdfDate(local);
+    m_bytes = m_file.finish(m_tails, resources, softMask ? "1.4" : "1.3", pageWidthPt, pageHeightPt);
+    m_tails = {};
+    m_page = ByteBuffer();
     return m_status;
 }
 
@@ -526,7 +517,7 @@ Status Document::output(Sink& sink)
     if (!finished.ok()) {
         return finished;
     }
-    return sink.write(m_file);
+    return sink.write(m_bytes.view());
 }
 
 Status Document::save(const std::string& path)

@@ -11,6 +11,7 @@
 #include "pdf/content_writer.h"
 #include "pdf/core_fonts.h"
 #include "pdf/image.h"
+#include "pdf/pdf_file.h"
 #include "pdf/sink.h"
 #include "status.h"
 
@@ -47,9 +48,9 @@ public:
     void setFont(std::string_view family, std::string_view style, double sizePt);
     // Red, green and blue from 0 to 255.
     void setFillColor(int red, int green, int blue);
-    // Every occurrence of `alias` in the pages' content is replaced by the
-    // number of pages when the document is finished.
-    void setTotalPagesAlias(std::string alias) { m_totalPagesAlias = std::move(alias); }
+    // Every occurrence of `alias` in the pages' texts is replaced by the
+    // number of pages when the document is finished. Set before the first page.
+    void setTotalPagesAlias(std::string alias);
     // Called for every page when it is complete, with page breaks suspended.
     void setFooter(std::function<void()> footer) { m_footer = std::move(footer); }
 
@@ -82,7 +83,7 @@ public:
 
     // Width of a UTF-8 text in the current font, in millimetres.
     double textWidth(std::string_view text);
-    int pageNumber() const { return static_cast<int>(m_pageStarts.size()); }
+    int pageNumber() const { return m_pageCount; }
 
     double pageWidth() const { return pageWidthPt / scale; }
     double pageHeight() const { return pageHeightPt / scale; }
@@ -111,6 +112,7 @@ private:
     ContentWriter& page() { return m_writer; }
     void beginPage();
     void endPage();
+    void replaceTotalPagesAlias();
     void runFooter();
     void breakPage();
     int fontResource(CoreFont font);
@@ -124,7 +126,6 @@ private:
     std::string_view encode(std::string_view text);
     int textWidthUnits(std::string_view winAnsi) const;
     Status finish();
-    std::vector<std::string_view> pageContents();
     int imageResource(const std::string& path);
 
     // Geometry in millimetres.
@@ -141,10 +142,15 @@ private:
     std::string m_drawColor = "0 G";
     std::string m_textColor = "0 g";
 
-    ByteBuffer m_contents;  // every page's content, one after the other
-    ContentWriter m_writer{m_contents};
-    std::vector<std::size_t> m_pageStarts;
-    std::vector<std::string> m_grownPages;  // pages whose page count outgrew the alias
+    // The open page's content. From the first text holding the total-pages
+    // alias on, it waits in m_tails for the page count; the rest is
+    // compressed into the file as soon as the page is complete.
+    ByteBuffer m_page;
+    ContentWriter m_writer{m_page};
+    int m_pageCount = 0;
+    std::size_t m_aliasAt;
+    std::vector<std::string> m_tails;
+    PdfFile m_file;
     bool m_inFooter = false;
     bool m_finished = false;
     std::function<void()> m_footer;
@@ -154,7 +160,7 @@ private:
     std::unordered_map<std::string, int> m_imageResources;
 
     std::string m_encoded;  // scratch for texts converted to WinAnsiEncoding
-    std::string m_file;     // the finished file
+    ByteBuffer m_bytes;     // the finished file
     Status m_status;
 };
 

@@ -19,6 +19,11 @@ constexpr double largestOperand = 1e12;
 
 namespace {
 
+constexpr char digitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // Two decimals of a value a page can hold, the operands of almost every
 // operator, without the general path's library calls.
 char* writeCoordinate(char* out, double value)
@@ -31,19 +36,27 @@ char* writeCoordinate(char* out, double value)
     }
     auto cents = static_cast<unsigned>(rounded % 100);
     auto whole = static_cast<unsigned long>(rounded / 100);
-    char digits[12];
-    char* first = digits + sizeof digits;
-    do {
-        *--first = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-    } while (whole != 0);
-    while (first != digits + sizeof digits) {
-        *out++ = *first++;
+    // The integer part ends at digits + 12 and has at most 7 digits; the
+    // spare room lets it be copied as one fixed-size block.
+    char digits[20];
+    char* const last = digits + 12;
+    char* first = last;
+    while (whole >= 100) {
+        first -= 2;
+        std::memcpy(first, digitPairs + 2 * (whole % 100), 2);
+        whole /= 100;
     }
+    if (whole >= 10) {
+        first -= 2;
+        std::memcpy(first, digitPairs + 2 * whole, 2);
+    } else {
+        *--first = static_cast<char>('0' + whole);
+    }
+    std::memcpy(out, first, 8);
+    out += last - first;
     *out++ = '.';
-    *out++ = static_cast<char>('0' + cents / 10);
-    *out++ = static_cast<char>('0' + cents % 10);
-    return out;
+    std::memcpy(out, digitPairs + 2 * cents, 2);
+    return out + 2;
 }
 
 }  // namespace
@@ -89,28 +102,14 @@ char* writeFixed(char* out, double value, int decimals)
     return out;
 }
 
-void appendFixed(std::string& out, double value, int decimals)
+char* writeInteger(char* out, unsigned long long value, int width)
 {
-    char text[maxFixedLength];
-    out.append(text, writeFixed(text, value, decimals));
-}
-
-void appendInteger(std::string& out, unsigned long long value)
-{
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
-}
-
-void appendPadded(std::string& out, unsigned long long value, int width)
-{
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    int count = static_cast<int>(end - digits);
-    if (count < width) {
-        out.append(static_cast<std::size_t>(width - count), '0');
+    char digits[maxIntegerLength];
+    char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    for (auto count = static_cast<int>(end - digits); count < width; ++count) {
+        *out++ = '0';
     }
-    out.append(digits, end);
+    return std::copy(digits, end, out);
 }
 
 }  // namespace pricelist::pdf

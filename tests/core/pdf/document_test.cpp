@@ -5,7 +5,7 @@
 #include <ctime>
 #include <regex>
 
-#include "pdf/serializer.h"
+#include "pdf/pdf_file.h"
 #include "pdf_reader.h"
 
 namespace pricelist::pdf {
@@ -189,6 +189,16 @@ TEST_F(DocumentTest, TotalPagesAliasIsReplacedOnEveryPage)
         EXPECT_EQ(content.textsOn(page)[0].text, "Page 3 of 33");
     }
 
+    // A page count longer than the alias.
+    Document shortAlias;
+    shortAlias.setTotalPagesAlias("#");
+    shortAlias.setFont("Arial", "", 11);
+    for (int page = 0; page < 10; ++page) {
+        shortAlias.addPage();
+        shortAlias.cell(0, 8, "# pages");
+    }
+    EXPECT_EQ(write(shortAlias).textsOn(10).at(0).text, "10 pages");
+
     Document withoutAlias;
     withoutAlias.setFont("Arial", "", 11);
     withoutAlias.addPage();
@@ -327,13 +337,18 @@ TEST_F(DocumentTest, TheFirstErrorIsKeptAndNothingIsWritten)
     EXPECT_EQ(m_directory.entries(), std::vector<std::string>{"out.pdf"});
 }
 
-TEST_F(DocumentTest, DrawingNeedsAPage)
+TEST_F(DocumentTest, MisuseIsAnError)
 {
-    Document document;
-    document.setFont("Arial", "", 11);
-    document.cell(0, 8, "no page");
+    Document noPage;
+    noPage.setFont("Arial", "", 11);
+    noPage.cell(0, 8, "no page");
     StringSink sink;
-    EXPECT_EQ(document.output(sink).message(), "no page has been added");
+    EXPECT_EQ(noPage.output(sink).message(), "no page has been added");
+
+    Document lateAlias;
+    lateAlias.addPage();
+    lateAlias.setTotalPagesAlias("{nb}");
+    EXPECT_EQ(lateAlias.output(sink).message(), "the total pages alias must be set before the first page");
 }
 
 // Fails like a full disk once `limit` bytes went through.

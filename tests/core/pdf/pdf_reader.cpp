@@ -347,7 +347,8 @@ PdfContent readPdf(const std::string& path)
     content.version = header.size() == 8 ? header.substr(5) : "";
 
     std::string qdfPath = path + ".qdf";
-    ToolRun qdf = runTool({"qpdf", "--qdf", "--object-streams=disable", path, qdfPath});
+    ToolRun qdf =
+        runTool({"qpdf", "--qdf", "--object-streams=disable", "--coalesce-contents", path, qdfPath});
     EXPECT_EQ(qdf.exitCode, 0) << qdf.output;
     content.qdf = readFile(qdfPath);
     std::filesystem::remove(qdfPath);

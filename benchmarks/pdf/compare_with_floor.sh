@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs the price-list benchmark for 100,000 entries beside the straight-line
+# floor writer (a measuring yardstick kept outside the project), interleaving
+# rounds so both see the same load, and prints the medians and their ratio.
+#
+#   benchmarks/pdf/compare_with_floor.sh <build dir> [floor dir] [rounds]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:?usage: $0 <build dir> [floor dir] [rounds]}" && pwd)
+floor_dir=${2:-$root/../shared/bench/floor}
+rounds=${3:-7}
+benchmark="$build/benchmarks/pdf/price_list_benchmark"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cc -O2 "$floor_dir/floor.c" -lz -o "$work/floor"
+cc -O2 -DFLOOR_LIBDEFLATE "$floor_dir/floor.c" -lz -ldeflate -o "$work/floor-libdeflate"
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+: > "$work/floor.ms"; : > "$work/floor-libdeflate.ms"; : > "$work/ours.ms"
+cd "$work"
+for ((round = 0; round < rounds; round++)); do
+    for variant in floor floor-libdeflate; do
+        FLOOR_TIMING=1 "./$variant" 100000 2>&1 >/dev/null | sed -n 's/.*total \([0-9.]*\) ms.*/\1/p' >> "$variant.ms"
+    done
+    "$benchmark" --benchmark_filter='BM_WritePriceList/100000/' --benchmark_repetitions=1 \
+        --benchmark_min_time=0 --benchmark_format=csv 2>/dev/null |
+        awk -F, '/BM_WritePriceList/ { print $3 }' >> ours.ms
+done
+
+floor_ms=$(median < floor.ms)
+libdeflate_ms=$(median < floor-libdeflate.ms)
+ours_ms=$(median < ours.ms)
+echo "100,000 entries, medians of $rounds interleaved rounds (wall time):"
+echo "  floor, zlib level 1:        $floor_ms ms"
+echo "  floor, libdeflate level 1:  $libdeflate_ms ms"
+echo "  ours (compose and write):   $ours_ms ms"
+awk -v a="$ours_ms" -v b="$floor_ms" -v c="$libdeflate_ms" \
+    'BEGIN { printf "  ratio to the zlib floor: %.2f, to the libdeflate floor: %.2f\n", a / b, a / c }'

@@ -1,0 +1,286 @@
+#include "pdf/pdf_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "pdf/number_format.h"
+
+namespace pricelist::pdf {
+
+namespace {
+
+constexpr int pageTreeObject = 1;
+constexpr int resourcesObject = 2;
+// The version is settled at the end; its digit is patched in place.
+constexpr std::string_view header = "%PDF-1.3\n%\xE2\xE3\xCF\xD3\n";
+constexpr std::size_t versionOffset = 5;
+
+template <class Buffer> void appendReference(Buffer& out, int object)
+{
+    appendInteger(out, static_cast<unsigned long long>(object));
+    out.append(" 0 R");
+}
+
+void appendIntegers(std::string& out, const std::vector<int>& values)
+{
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) {
+            out.push_back(' ');
+        }
+        long long value = values[i];
+        if (value < 0) {
+            out.push_back('-');
+        }
+        appendInteger(out, static_cast<unsigned long long>(value < 0 ? -value : value));
+    }
+}
+
+}  // namespace
+
+PdfFile::PdfFile()
+{
+    m_out.append(header);
+}
+
+void PdfFile::begin(int object)
+{
+    auto number = static_cast<std::size_t>(object);
+    if (number >= m_offsets.size()) {
+        m_offsets.resize(std::max(number + 1, 2 * m_offsets.size()));
+    }
+    m_offsets[number] = m_out.size();
+    appendInteger(m_out, number);
+    m_out.append(" 0 obj\n");
+}
+
+void PdfFile::end()
+{
+    m_out.append("endobj\n");
+}
+
+void PdfFile::stream(std::string_view dictionary, std::string_view data)
+{
+    m_out.append("<<").append(dictionary);
+    if (!dictionary.empty()) {
+        m_out.push_back(' ');
+    }
+    m_out.append("/Length ");
+    appendInteger(m_out, data.size());
+    m_out.append(">>\nstream\n").append(data).append("\nendstream\n");
+}
+
+void PdfFile::addPage(std::string_view body, bool hasTail)
+{
+    Page page{reserve(), 0};
+    int content = reserve();
+    page.tailObject = hasTail ? reserve() : 0;
+    begin(page.object);
+    m_out.append("<</Type /Page /Parent 1 0 R /Resources 2 0 R /Contents ");
+    if (hasTail) {
+        m_out.push_back('[');
+        appendReference(m_out, content);
+        m_out.push_back(' ');
+        appendReference(m_out, page.tailObject);
+        m_out.push_back(']');
+    } else {
+        appendReference(m_out, content);
+    }
+    m_out.append(">>\n");
+    end();
+    begin(content);
+    stream("/Filter /FlateDecode", m_deflater.compress(body));
+    end();
+    m_pages.push_back(page);
+}
+
+void PdfFile::writePageTree(double width, double height)
+{
+    begin(pageTreeObject);
+    m_out.append("<</Type /Pages /Kids [");
+    for (std::size_t i = 0; i < m_pages.size(); ++i) {
+        if (i > 0) {
+            m_out.push_back(' ');
+        }
+        appendReference(m_out, m_pages[i].object);
+    }
+    m_out.append("] /Count ");
+    appendInteger(m_out, m_pages.size());
+    m_out.append(" /MediaBox [0 0 ");
+    appendFixed(m_out, width, 2);
+    m_out.push_back(' ');
+    appendFixed(m_out, height, 2);
+    m_out.append("]>>\n");
+    end();
+}
+
+int PdfFile::writeFont(CoreFont font)
+{
+    int object = reserve();
+    begin(object);
+    m_out.append("<</Type /Font /Subtype /Type1 /BaseFont /");
+    m_out.append(baseFontName(font));
+    m_out.append(" /Encoding /WinAnsiEncoding>>\n");
+    end();
+    return object;
+}
+
+// Writes the image, its palette and its soft mask; returns the image's object.
+int PdfFile::writeImage(const PdfImage& image)
+{
+    int palette = 0;
+    if (image.colorSpace == "Indexed") {
+        palette = reserve();
+        begin(palette);
+        stream("", image.palette);
+        end();
+    }
+    int softMask = image.softMask ? writeImage(*image.softMask) : 0;
+
+    std::string dictionary = "/Type /XObject /Subtype /Image /Width ";
+    appendInteger(dictionary, static_cast<unsigned long long>(std::max(image.width, 0)));
+    dictionary.append(" /Height ");
+    appendInteger(dictionary, static_cast<unsigned long long>(std::max(image.height, 0)));
+    if (palette != 0) {
+        dictionary.append(" /ColorSpace [/Indexed /DeviceRGB ");
+        auto entries = image.palette.size() / 3;
+        appendInteger(dictionary, entries > 0 ? entries - 1 : 0);
+        dictionary.push_back(' ');
+        appendReference(dictionary, palette);
+        dictionary.push_back(']');
+    } else {
+        dictionary.append(" /ColorSpace /").append(image.colorSpace);
+    }
+    dictionary.append(" /BitsPerComponent ");
+    appendInteger(dictionary, static_cast<unsigned long long>(std::max(image.bitsPerComponent, 1)));
+    if (!image.filter.empty()) {
+        dictionary.append(" /Filter /").append(image.filter);
+    }
+    if (!image.decodeParms.empty()) {
+        dictionary.append(" /DecodeParms <<").append(image.decodeParms).append(">>");
+    }
+    if (!image.decode.empty()) {
+        dictionary.append(" /Decode [").append(image.decode).append("]");
+    }
+    if (!image.colorKeyMask.empty()) {
+        dictionary.append(" /Mask [");
+        appendIntegers(dictionary, image.colorKeyMask);
+        dictionary.push_back(']');
+    }
+    if (softMask != 0) {
+        dictionary.append(" /SMask ");
+        appendReference(dictionary, softMask);
+    }
+    int object = reserve();
+    begin(object);
+    stream(dictionary, image.data);
+    end();
+    return object;
+}
+
+void PdfFile::writeResources(const std::vector<int>& fonts, const std::vector<int>& images)
+{
+    begin(resourcesObject);
+    m_out.append("<</ProcSet [/PDF /Text /ImageB /ImageC /ImageI] /Font <<");
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+        m_out.append("/F");
+        appendInteger(m_out, i + 1);
+        m_out.push_back(' ');
+        appendReference(m_out, fonts[i]);
+        m_out.push_back(' ');
+    }
+    m_out.append(">>");
+    if (!images.empty()) {
+        m_out.append(" /XObject <<");
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            m_out.append("/I");
+            appendInteger(m_out, i + 1);
+            m_out.push_back(' ');
+            appendReference(m_out, images[i]);
+            m_out.push_back(' ');
+        }
+        m_out.append(">>");
+    }
+    m_out.append(">>\n");
+    end();
+}
+
+int PdfFile::writeInformation(const FileResources& resources)
+{
+    int object = reserve();
+    begin(object);
+    m_out.append("<</Producer (").append(resources.producer).append(") /CreationDate (");
+    m_out.append(resources.date).append(") /ModDate (").append(resources.date).append(")>>\n");
+    end();
+    return object;
+}
+
+int PdfFile::writeCatalog()
+{
+    int object = reserve();
+    begin(object);
+    m_out.append("<</Type /Catalog /Pages 1 0 R>>\n");
+    end();
+    return object;
+}
+
+void PdfFile::writeCrossReference(int root, int information)
+{
+    std::size_t start = m_out.size();
+    auto size = static_cast<unsigned long long>(m_lastObject) + 1;
+    m_out.append("xref\n0 ");
+    appendInteger(m_out, size);
+    m_out.append("\n0000000000 65535 f \n");
+    m_offsets.resize(size);
+    for (std::size_t object = 1; object < size; ++object) {
+        appendPadded(m_out, m_offsets[object], 10);
+        m_out.append(" 00000 n \n");
+    }
+    m_out.append("trailer\n<</Size ");
+    appendInteger(m_out, size);
+    m_out.append(" /Root ");
+    appendReference(m_out, root);
+    m_out.append(" /Info ");
+    appendReference(m_out, information);
+    m_out.append(">>\nstartxref\n");
+    appendInteger(m_out, start);
+    m_out.append("\n%%EOF\n");
+}
+
+ByteBuffer PdfFile::finish(const std::vector<std::string>& tails, const FileResources& resources,
+                           std::string_view version, double pageWidth, double pageHeight)
+{
+    for (std::size_t i = 0; i < m_pages.size(); ++i) {
+        if (m_pages[i].tailObject != 0) {
+            begin(m_pages[i].tailObject);
+            stream("/Filter /FlateDecode", m_deflater.compress(i < tails.size() ? tails[i] : ""));
+            end();
+        }
+    }
+    writePageTree(pageWidth, pageHeight);
+    std::vector<int> fonts;
+    for (CoreFont font : resources.fonts) {
+        fonts.push_back(writeFont(font));
+    }
+    std::vector<int> images;
+    for (const PdfImage* image : resources.images) {
+        images.push_back(writeImage(*image));
+    }
+    writeResources(fonts, images);
+    int information = writeInformation(resources);
+    int catalog = writeCatalog();
+    writeCrossReference(catalog, information);
+    std::memcpy(m_out.data() + versionOffset, version.data(), version.size());
+    return std::move(m_out);
+}
+
+std::string pdfDate(const std::tm& local)
+{
+    std::string date = "D:";
+    appendPadded(date, static_cast<unsigned long long>(local.tm_year + 1900), 4);
+    for (int part : {local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec}) {
+        appendPadded(date, static_cast<unsigned long long>(part), 2);
+    }
+    return date;
+}
+
+}  // namespace pricelist::pdf

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pdf/byte_buffer.h"
+#include "pdf/core_fonts.h"
+#include "pdf/deflate.h"
+#include "pdf/image.h"
+
+namespace pricelist::pdf {
+
+// What goes into the file once every page is in.
+struct FileResources {
+    std::vector<CoreFont> fonts;          // font resource /Fn is fonts[n - 1]
+    std::vector<const PdfImage*> images;  // image resource /In is images[n - 1]
+    std::string_view producer;
+    std::string date;  // "D:YYYYMMDDHHMMSS"
+};
+
+// The PDF file, built in memory as the pages complete so that a page's
+// content is compressed while it is still in the cache and the document
+// never holds all pages uncompressed. A page's content may come in two
+// parts: the body, compressed at once, and a tail kept until the page count
+// is known; the page then has both as its content streams, which a reader
+// joins. Objects: the page tree is 1, the shared resources 2.
+class PdfFile {
+public:
+    PdfFile();
+
+    // Adds a page with its content `body`; with `hasTail` the page's content
+    // goes on in a stream that finish() receives.
+    void addPage(std::string_view body, bool hasTail);
+    int pageCount() const { return static_cast<int>(m_pages.size()); }
+
+    // Completes the file: `tails[i]` is the rest of page i's content where
+    // addPage announced one. Version "1.4" is needed for soft masks.
+    ByteBuffer finish(const std::vector<std::string>& tails, const FileResources& resources,
+                      std::string_view version, double pageWidth, double pageHeight);
+
+private:
+    struct Page {
+        int object;
+        int tailObject;  // 0 without a tail
+    };
+
+    int reserve() { return ++m_lastObject; }
+    void begin(int object);
+    void end();
+    void stream(std::string_view dictionary, std::string_view data);
+    void writePageTree(double width, double height);
+    int writeFont(CoreFont font);
+    int writeImage(const PdfImage& image);
+    void writeResources(const std::vector<int>& fonts, const std::vector<int>& images);
+    int writeInformation(const FileResources& resources);
+    int writeCatalog();
+    void writeCrossReference(int root, int information);
+
+    ByteBuffer m_out;
+    std::vector<std::size_t> m_offsets;  // by object number
+    std::vector<Page> m_pages;
+    int m_lastObject = 2;
+    Deflater m_deflater;
+};
+
+// The document information date form: "D:" and the local time as
+// YYYYMMDDHHMMSS, without a time zone.
+std::string pdfDate(const std::tm& local);
+
+}  // namespace pricelist::pdf
