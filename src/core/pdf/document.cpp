@@ -247,9 +247,20 @@ double Document::textWidth(std::string_view text)
 void Document::cell(double width, double height, std::string_view text, std::string_view border,
                     Advance advance, std::string_view align, bool fill)
 {
-    if (canDraw()) {
+    // The text is converted after the break, as the footer converts its own.
+    if (canDraw() && breakPageFor(height)) {
         drawCell(width, height, encode(text), border, advance, align, fill);
     }
+}
+
+bool Document::breakPageFor(double height)
+{
+    if (m_y + height > m_pageBreakTrigger && !m_inFooter) {
+        double x = m_x;
+        addPage();
+        m_x = x;
+    }
+    return m_status.ok();
 }
 
 void Document::drawCell(double width, double height, std::string_view winAnsi, std::string_view border,
@@ -257,14 +268,6 @@ void Document::drawCell(double width, double height, std::string_view winAnsi, s
 {
     if (width == 0) {
         width = pageWidth() - m_margin - m_x;
-    }
-    if (m_y + height > m_pageBreakTrigger && !m_inFooter) {
-        double x = m_x;
-        addPage();
-        if (!m_status.ok()) {
-            return;
-        }
-        m_x = x;
     }
     drawBorder(m_x, m_y, width, height, border, fill);
     if (!winAnsi.empty()) {
@@ -356,7 +359,9 @@ void Document::multiCell(double width, double lineHeight, std::string_view text,
     std::vector<std::string> lines = breakLines(width, text);
     for (std::size_t i = 0; i < lines.size() && m_status.ok(); ++i) {
         std::string sides = lineBorder(border, i == 0, i + 1 == lines.size());
-        drawCell(width, lineHeight, lines[i], sides, Advance::Below, align, fill);
+        if (breakPageFor(lineHeight)) {
+            drawCell(width, lineHeight, lines[i], sides, Advance::Below, align, fill);
+        }
     }
     m_x = m_margin;
 }

@@ -117,6 +117,9 @@ private:
     void breakPage();
     int fontResource(CoreFont font);
     void applyFont();
+    // Breaks the page first when a cell of `height` would cross the bottom
+    // margin; false once an error is kept.
+    bool breakPageFor(double height);
     void drawCell(double width, double height, std::string_view winAnsi, std::string_view border,
                   Advance advance, std::string_view align, bool fill);
     std::vector<std::string> breakLines(double width, std::string_view text);

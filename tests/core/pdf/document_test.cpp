@@ -173,6 +173,23 @@ TEST_F(DocumentTest, PageBreakRunsTheFooterAndRestoresTheState)
     EXPECT_NEAR(content.rectangles[0].y, margin, tolerance);
 }
 
+TEST_F(DocumentTest, ACellBreakingThePageKeepsItsTextWhileTheFooterConvertsItsOwn)
+{
+    std::string accents;
+    for (int i = 0; i < 40; ++i) {
+        accents += "\xC3\xA9";
+    }
+    Document document;
+    document.setFooter([&document, &accents] { document.cell(0, 6, "Fu\xC3\x9F " + accents); });
+    document.setFont("Arial", "", 11);
+    document.addPage();
+    document.setY(275);
+    document.cell(0, 8, "Caf\xC3\xA9 cr\xC3\xA8me");
+    PdfContent content = write(document);
+    EXPECT_EQ(text(content, "Caf\xE9 cr\xE8me").page, 2);
+    EXPECT_EQ(text(content, "Fu\xDF " + std::string(40, '\xE9')).page, 1);
+}
+
 TEST_F(DocumentTest, TotalPagesAliasIsReplacedOnEveryPage)
 {
     Document document;
