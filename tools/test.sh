@@ -9,10 +9,30 @@ jobs=$(nproc)
 
 export QT_QPA_PLATFORM=offscreen
 
+# Every phase runs even when an earlier one failed, so one run shows all
+# failures; the script fails at the end if any phase did.
+status=0
+passed=0
+failed=0
+runTests() {
+    local build=$1
+    shift
+    env "$@" ctest --test-dir "$build" --output-on-failure --parallel "$jobs" | tee "$build/ctest.log" || status=1
+    local counts
+    counts=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' "$build/ctest.log")
+    if [[ -z "$counts" ]]; then
+        status=1
+        return
+    fi
+    read -r failedHere total <<<"$counts"
+    failed=$((failed + failedHere))
+    passed=$((passed + total - failedHere))
+}
+
 echo "== Build and run the whole suite"
 cmake -S "$root" -B "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRICELIST_WARNINGS_AS_ERRORS=ON
 cmake --build "$root/build/test" --parallel "$jobs"
-ctest --test-dir "$root/build/test" --output-on-failure --parallel "$jobs"
+runTests "$root/build/test"
 
 echo "== The core's tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
@@ -21,8 +41,11 @@ cmake -S "$root" -B "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_C_FLAGS="$sanitize" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
 cmake --build "$root/build/sanitize" --parallel "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$root/build/sanitize" --output-on-failure --parallel "$jobs"
+runTests "$root/build/sanitize" \
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 echo "== Fuzz the image readers for a bounded time"
-"$root/fuzz/run.sh" "$root/build/fuzz"
+"$root/fuzz/run.sh" "$root/build/fuzz" || { status=1; failed=$((failed + 1)); }
+
+echo "Summary: $passed passed, $failed failed"
+exit "$status"
