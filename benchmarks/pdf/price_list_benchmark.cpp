@@ -1,9 +1,9 @@
 // Composes and writes the price list for 1,000, 10,000 and 100,000 entries.
 // Besides the whole run (compose and write "Pricelist.pdf"), the phases are
-// timed on their own: composing the pages (content operators, numbers, and
-// each page compressed as it completes), finishing the file in memory (the
-// page count in place, the last streams, the file structure), and writing
-// the bytes to a replaced file (temporary file, write, fsync, rename).
+// timed: composing the pages (content operators, numbers, and each page
+// compressed as it completes), composing and finishing the file in memory
+// (the page count in place, the last streams, the file structure), and
+// writing ready bytes to a replaced file (temporary file, write, fsync, rename).
 // Counters: pages, bytes written, and the growth of the process's peak
 // resident memory while the benchmark ran (meaningful when one benchmark runs
 // per process, e.g. --benchmark_filter=BM_WritePriceList/100000/).
@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -84,32 +83,23 @@ void BM_Compose(benchmark::State& state)
 {
     std::vector<Item> rows = makeItems(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        auto document = std::make_unique<pdf::Document>();
-        composePriceList(*document, shop, rows);
-        state.counters["pages"] = document->pageNumber();
-        state.PauseTiming();
-        document.reset();
-        state.ResumeTiming();
+        pdf::Document document;
+        composePriceList(document, shop, rows);
+        state.counters["pages"] = document.pageNumber();
     }
 }
 
-void BM_FinishInMemory(benchmark::State& state)
+// Composing and finishing in memory; less BM_Compose, the time to finish.
+void BM_ComposeAndFinish(benchmark::State& state)
 {
     std::vector<Item> rows = makeItems(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        state.PauseTiming();
         pdf::Document document;
         composePriceList(document, shop, rows);
         pdf::StringSink sink;
-        state.ResumeTiming();
         Status status = document.output(sink);
-        benchmark::DoNotOptimize(sink.bytes().data());
+        benchmark::DoNotOptimize(status);
         state.counters["bytes"] = static_cast<double>(sink.bytes().size());
-        state.PauseTiming();
-        {
-            pdf::StringSink discarded = std::move(sink);
-        }
-        state.ResumeTiming();
     }
 }
 
@@ -139,7 +129,7 @@ void sizes(benchmark::internal::Benchmark* benchmark)
 
 BENCHMARK(BM_WritePriceList)->Apply(sizes);
 BENCHMARK(BM_Compose)->Apply(sizes);
-BENCHMARK(BM_FinishInMemory)->Apply(sizes);
+BENCHMARK(BM_ComposeAndFinish)->Apply(sizes);
 BENCHMARK(BM_WriteFile)->Apply(sizes);
 
 }  // namespace

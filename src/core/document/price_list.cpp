@@ -1,10 +1,9 @@
 #include "document/price_list.h"
 
-#include <ctime>
-
 #include "document/price_format.h"
 #include "document/price_list_layout.h"
 #include "pdf/document.h"
+#include "pdf/local_time.h"
 #include "pdf/number_format.h"
 #include "vendor_contact.h"
 
@@ -20,9 +19,7 @@ constexpr std::string_view totalPagesAlias = "{nb}";
 // "Generated On: DD-MM-YYYY HH:MM:SS" in local time.
 std::string generationLine()
 {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    std::tm local = pdf::localNow();
     std::string line = "Generated On: ";
     pdf::appendPadded(line, static_cast<unsigned>(local.tm_mday), 2);
     line.push_back('-');

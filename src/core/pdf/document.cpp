@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 
+#include "pdf/local_time.h"
 #include "pdf/number_format.h"
 #include "pdf/output_file.h"
 #include "pdf/winansi.h"
@@ -503,10 +503,7 @@ Status Document::finish()
         softMask = softMask || picture.softMask != nullptr;
     }
     resources.producer = producer;
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    resources.date = pdfDate(local);
+    resources.date = pdfDate(localNow());
     m_bytes = m_file.finish(m_tails, resources, softMask ? "1.4" : "1.3", pageWidthPt, pageHeightPt);
     m_tails = {};
     m_page = ByteBuffer();
