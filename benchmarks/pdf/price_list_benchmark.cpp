@@ -38,7 +38,8 @@ std::vector<Item> makeItems(int count)
         std::string number = std::to_string(i);
         std::string name = "Item " + std::string(6 - std::min<std::size_t>(6, number.size()), '0') + number;
         long long cents = (static_cast<long long>(i) * 7919) % 1000000;
-        std::string price = std::to_string(cents / 100) + "." + std::to_string(cents % 100);
+        std::string price =
+            std::to_string(cents / 100) + (cents % 100 < 10 ? ".0" : ".") + std::to_string(cents % 100);
         rows.push_back({number, name, price});
     }
     return rows;
