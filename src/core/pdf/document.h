@@ -26,7 +26,8 @@ enum class Advance {
 
 // An A4 portrait document measured in millimetres from the top-left corner of
 // the page, drawn with the core fonts in cells that break to a new page at
-// the bottom margin. Texts are UTF-8.
+// the bottom margin. Texts are UTF-8, drawn in WinAnsiEncoding: a character
+// that encoding lacks, or a byte of malformed UTF-8, prints as "?".
 //
 // The first error is kept: after it every drawing operation does nothing and
 // writing the document returns that error without touching the output.
@@ -114,7 +115,6 @@ private:
     void endPage();
     void replaceTotalPagesAlias();
     void runFooter();
-    void breakPage();
     int fontResource(CoreFont font);
     void applyFont();
     // Breaks the page first when a cell of `height` would cross the bottom

@@ -37,6 +37,18 @@ std::string directoryOf(const std::string& path)
     return path.substr(0, slash + 1);
 }
 
+// The replacement keeps the replaced file's permissions, and its owner where
+// the process may give it away; neither failure matters to the content.
+void keepAttributes(int fd, const struct stat& existing)
+{
+    if (::fchmod(fd, existing.st_mode & 07777) != 0) {
+        // The new file keeps the usual permissions.
+    }
+    if (::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+        // The new file belongs to this process's user.
+    }
+}
+
 std::string temporaryName(const std::string& target)
 {
     static std::atomic<unsigned> counter{0};
@@ -85,11 +97,7 @@ Result<OutputFile> OutputFile::create(const std::string& path)
         return fileError("open", path, errno);
     }
     if (exists && !S_ISREG(existing.st_mode)) {
-        int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (fd < 0) {
-            return fileError("open", path, errno);
-        }
-        return OutputFile(path, target, "", fd);
+        return openInPlace(path, target);
     }
     for (int attempt = 0; attempt < creationAttempts; ++attempt) {
         std::string temporary = temporaryName(target);
@@ -97,17 +105,29 @@ Result<OutputFile> OutputFile::create(const std::string& path)
         if (fd < 0 && errno == EEXIST) {
             continue;
         }
+        // A folder that takes no new files still lets a writable file be
+        // rewritten, as before; only then is the old content at risk.
+        if (fd < 0 && exists && (errno == EACCES || errno == EPERM)) {
+            return openInPlace(path, target);
+        }
         if (fd < 0) {
             return fileError("open", path, errno);
         }
         if (exists) {
-            // Keep the replaced file's permissions (and owner, where allowed).
-            (void)::fchmod(fd, existing.st_mode & 07777);
-            (void)::fchown(fd, existing.st_uid, existing.st_gid);
+            keepAttributes(fd, existing);
         }
         return OutputFile(path, target, temporary, fd);
     }
     return fileError("open", path, EEXIST);
+}
+
+Result<OutputFile> OutputFile::openInPlace(const std::string& path, const std::string& target)
+{
+    int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) {
+        return fileError("open", path, errno);
+    }
+    return OutputFile(path, target, "", fd);
 }
 
 Status OutputFile::write(std::string_view bytes)

@@ -14,7 +14,8 @@ namespace pricelist::pdf {
 // was. The temporary file is removed unless the commit succeeded.
 //
 // A target that exists but is no regular file (a device such as /dev/null) is
-// written in place, since renaming over it would replace the device.
+// written in place, since renaming over it would replace the device; so is an
+// existing file in a folder where no temporary file may be made.
 //
 // Failures read "open <path>: <reason>" when the file cannot be created or
 // replaced, and "write <path>: <reason>" when writing fails, with the path as
@@ -34,6 +35,7 @@ public:
 
 private:
     OutputFile(std::string name, std::string target, std::string temporary, int fd);
+    static Result<OutputFile> openInPlace(const std::string& path, const std::string& target);
 
     std::string m_name;       // as the caller gave it, for messages
     std::string m_target;     // the file to replace, symbolic links resolved

@@ -146,6 +146,20 @@ TEST_F(OutputFileTest, AReadOnlyFileIsNotReplaced)
     EXPECT_EQ(pdftest::readFile("Pricelist.pdf"), "old");
 }
 
+TEST_F(OutputFileTest, AFileInAClosedFolderIsRewrittenInPlace)
+{
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "permission bits do not bind the superuser";
+    }
+    fs::create_directory("closed");
+    pdftest::writeFile("closed/Pricelist.pdf", "old");
+    fs::permissions("closed", fs::perms(0555));
+    Status written = writeWhole("closed/Pricelist.pdf", "new");
+    fs::permissions("closed", fs::perms(0755));
+    ASSERT_TRUE(written.ok()) << written.message();
+    EXPECT_EQ(pdftest::readFile("closed/Pricelist.pdf"), "new");
+}
+
 TEST_F(OutputFileTest, DocumentSaveGoesThroughTheReplacement)
 {
     pdftest::writeFile("Pricelist.pdf", "old");
