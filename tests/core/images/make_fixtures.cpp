@@ -61,7 +61,7 @@ Bytes chunk(const std::string& type, const Bytes& body)
     return out;
 }
 
-struct PngSpec {
+struct PngHeader {
     int width = 8;
     int height = 8;
     int depth = 8;
@@ -71,16 +71,16 @@ struct PngSpec {
     int interlace = 0;
 };
 
-Bytes ihdr(const PngSpec& spec)
+Bytes ihdr(const PngHeader& header)
 {
     Bytes body;
-    putU32(body, spec.width);
-    putU32(body, spec.height);
-    body += static_cast<char>(spec.depth);
-    body += static_cast<char>(spec.colorType);
-    body += static_cast<char>(spec.compression);
-    body += static_cast<char>(spec.filterMethod);
-    body += static_cast<char>(spec.interlace);
+    putU32(body, header.width);
+    putU32(body, header.height);
+    body += static_cast<char>(header.depth);
+    body += static_cast<char>(header.colorType);
+    body += static_cast<char>(header.compression);
+    body += static_cast<char>(header.filterMethod);
+    body += static_cast<char>(header.interlace);
     return chunk("IHDR", body);
 }
 
@@ -143,7 +143,7 @@ Bytes packRows(const Bytes& samples, int width, int depth)
 }
 
 struct PngParts {
-    PngSpec spec;
+    PngHeader header;
     Bytes samples;  // unpacked, one byte per sample
     int channels = 3;
     Bytes before = "";  // chunks between IHDR and IDAT
@@ -152,13 +152,13 @@ struct PngParts {
 
 Bytes png(const PngParts& parts)
 {
-    const Bytes packed = packRows(parts.samples, parts.spec.width * parts.channels, parts.spec.depth);
+    const Bytes packed = packRows(parts.samples, parts.header.width * parts.channels, parts.header.depth);
     const std::size_t rowBytes =
-        (static_cast<std::size_t>(parts.spec.width) * parts.channels * parts.spec.depth + 7) / 8;
-    const std::size_t pixelBytes = std::max(1, parts.channels * parts.spec.depth / 8);
+        (static_cast<std::size_t>(parts.header.width) * parts.channels * parts.header.depth + 7) / 8;
+    const std::size_t pixelBytes = std::max(1, parts.channels * parts.header.depth / 8);
     const Bytes data = zlibCompress(filterRows(packed, rowBytes, pixelBytes));
     Bytes out = "\x89PNG\r\n\x1a\n";
-    out += ihdr(parts.spec) + parts.before;
+    out += ihdr(parts.header) + parts.before;
     const std::size_t piece = data.size() / parts.idatChunks + 1;
     for (std::size_t at = 0; at < data.size(); at += piece) {
         out += chunk("IDAT", data.substr(at, piece));
@@ -301,7 +301,7 @@ int main(int argc, char** argv)
     const Bytes afterHeader = rgbFile.substr(signature.size() + 25);
     save(dir, "no_ihdr.png",
          signature + chunk("gAMA", "\x00\x00\xb1\x8f"s) + rgbFile.substr(signature.size()));
-    auto withHeader = [&](PngSpec spec) { return signature + ihdr(spec) + afterHeader; };
+    auto withHeader = [&](PngHeader header) { return signature + ihdr(header) + afterHeader; };
     save(dir, "depth16.png", withHeader({8, 8, 16, 2}));
     save(dir, "color_type5.png", withHeader({8, 8, 8, 5}));
     save(dir, "compression1.png", withHeader({8, 8, 8, 2, 1}));
