@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,8 @@ namespace pricelist::pdf {
 //
 // Failures read "open <path>: <reason>" when the file cannot be created or
 // replaced, and "write <path>: <reason>" when writing fails, with the path as
-// the caller gave it.
+// the caller gave it. The path is UTF-8 on every system; the reason is the
+// system's own message (on Windows, in the user's language).
 class OutputFile : public Sink {
 public:
     static Result<OutputFile> create(const std::string& path);
@@ -34,13 +36,20 @@ public:
     Status commit();
 
 private:
-    OutputFile(std::string name, std::string target, std::string temporary, int fd);
-    static Result<OutputFile> openInPlace(const std::string& path, const std::string& target);
+#ifdef _WIN32
+    using Handle = void*;  // a HANDLE, without bringing <windows.h> to every includer
+#else
+    using Handle = int;  // a file descriptor
+#endif
+    using Path = std::filesystem::path;  // in the system's own encoding
 
-    std::string m_name;       // as the caller gave it, for messages
-    std::string m_target;     // the file to replace, symbolic links resolved
-    std::string m_temporary;  // empty when writing in place
-    int m_fd = -1;
+    OutputFile(std::string name, Path target, Path temporary, Handle handle);
+    static Result<OutputFile> openInPlace(const std::string& path, const Path& target);
+
+    std::string m_name;  // as the caller gave it, for messages
+    Path m_target;       // the file to replace, symbolic links resolved
+    Path m_temporary;    // empty when writing in place
+    Handle m_handle;
 };
 
 }  // namespace pricelist::pdf

@@ -62,22 +62,22 @@ std::string temporaryName(const std::string& target)
 
 }  // namespace
 
-OutputFile::OutputFile(std::string name, std::string target, std::string temporary, int fd)
-    : m_name(std::move(name)), m_target(std::move(target)), m_temporary(std::move(temporary)), m_fd(fd)
+OutputFile::OutputFile(std::string name, Path target, Path temporary, Handle handle)
+    : m_name(std::move(name)), m_target(std::move(target)), m_temporary(std::move(temporary)), m_handle(handle)
 {
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : m_name(std::move(other.m_name)), m_target(std::move(other.m_target)),
-      m_temporary(std::move(other.m_temporary)), m_fd(std::exchange(other.m_fd, -1))
+      m_temporary(std::move(other.m_temporary)), m_handle(std::exchange(other.m_handle, -1))
 {
     other.m_temporary.clear();
 }
 
 OutputFile::~OutputFile()
 {
-    if (m_fd >= 0) {
-        ::close(m_fd);
+    if (m_handle >= 0) {
+        ::close(m_handle);
     }
     if (!m_temporary.empty()) {
         ::unlink(m_temporary.c_str());
@@ -121,7 +121,7 @@ Result<OutputFile> OutputFile::create(const std::string& path)
     return fileError("open", path, EEXIST);
 }
 
-Result<OutputFile> OutputFile::openInPlace(const std::string& path, const std::string& target)
+Result<OutputFile> OutputFile::openInPlace(const std::string& path, const Path& target)
 {
     int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) {
@@ -132,21 +132,21 @@ Result<OutputFile> OutputFile::openInPlace(const std::string& path, const std::s
 
 Status OutputFile::write(std::string_view bytes)
 {
-    return FileDescriptorSink(m_fd, m_name).write(bytes);
+    return FileDescriptorSink(m_handle, m_name).write(bytes);
 }
 
 Status OutputFile::commit()
 {
     if (m_temporary.empty()) {
-        ::close(std::exchange(m_fd, -1));
+        ::close(std::exchange(m_handle, -1));
         return Status::success();
     }
     // The data must be on disk before the rename makes it the price list, or
     // a crash could leave an empty file where the old one was.
-    if (::fsync(m_fd) != 0) {
+    if (::fsync(m_handle) != 0) {
         return fileError("write", m_name, errno);
     }
-    ::close(std::exchange(m_fd, -1));
+    ::close(std::exchange(m_handle, -1));
     if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
         return fileError("open", m_name, errno);
     }
