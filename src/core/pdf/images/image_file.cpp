@@ -2,11 +2,13 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <system_error>
 
 #include "pdf/images/image_readers.h"
+#include "pdf/sink.h"
 
 namespace pricelist::pdf {
 
@@ -24,23 +26,45 @@ constexpr const char* pathSeparators = "/\\";
 constexpr const char* pathSeparators = "/";
 #endif
 
-Error systemError(const char* operation, const std::string& path, int code)
+// The stored path is UTF-8, while Windows would read a narrow path in the
+// ANSI code page: the file is named by its UTF-16 form there. Bytes that are
+// no UTF-8 name no file (the conversion throws on Windows only).
+std::optional<std::filesystem::path> nativePath(const std::string& path)
 {
-    return Error{std::string(operation) + " " + path + ": " + std::strerror(code)};
+    try {
+        return std::filesystem::path(std::u8string(path.begin(), path.end()));
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
+}
+
+std::FILE* openForReading(const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    std::FILE* file = nullptr;
+    errno = _wfopen_s(&file, path.c_str(), L"rb");
+    return file;
+#else
+    return std::fopen(path.c_str(), "rb");
+#endif
 }
 
 // A directory opens like a file on some systems and fails only when read;
 // to the user it is a logo that cannot be opened.
 Result<FileHandle> openImage(const std::string& path)
 {
+    const std::optional<std::filesystem::path> native = nativePath(path);
+    if (!native) {
+        return fileError("open", path, EILSEQ);
+    }
     std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        return systemError("open", path, EISDIR);
+    if (std::filesystem::is_directory(*native, ignored)) {
+        return fileError("open", path, EISDIR);
     }
     errno = 0;
-    FileHandle file(std::fopen(path.c_str(), "rb"));
+    FileHandle file(openForReading(*native));
     if (!file) {
-        return systemError("open", path, errno);
+        return fileError("open", path, errno);
     }
     return file;
 }
@@ -55,7 +79,7 @@ Result<std::string> readAll(std::FILE* file, const std::string& path)
         bytes.append(buffer, count);
     }
     if (std::ferror(file)) {
-        return systemError("read", path, errno ? errno : EIO);
+        return fileError("read", path, errno ? errno : EIO);
     }
     return bytes;
 }
