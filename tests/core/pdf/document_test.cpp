@@ -229,6 +229,12 @@ struct Wrapping {
     std::vector<std::string> lines;
 };
 
+// Printed by its name, not as the struct's raw bytes, in test listings and failures.
+void PrintTo(const Wrapping& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 // Bold 13 in a 70 mm cell leaves 14828 thousandths of the font size per line;
 // a bold "W" is 944, "0" 556, "z" 500, "y" 556 and a space 278.
 const Wrapping wrappings[] = {

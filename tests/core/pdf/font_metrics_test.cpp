@@ -11,6 +11,12 @@ struct KnownWidth {
     int width;
 };
 
+// Test listings show the font and code, not the struct's raw bytes.
+void PrintTo(const KnownWidth& known, std::ostream* out)
+{
+    *out << baseFontName(known.font) << " code " << static_cast<int>(known.code);
+}
+
 // Widths from the published Helvetica metrics, by WinAnsiEncoding code.
 const KnownWidth knownWidths[] = {
     {CoreFont::Helvetica, ' ', 278},

@@ -60,6 +60,12 @@ struct Logo {
     const char* version;
 };
 
+// Printed by its name, not as the struct's raw bytes, in test listings and failures.
+void PrintTo(const Logo& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 const Logo logos[] = {
     {"Rgb",
      {2, 1, 2, {255, 0, 0, 0, 0, 255}, {}, {}},

@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <string>
 #include <tuple>
@@ -16,6 +17,12 @@ struct Fixed {
     int decimals;
     const char* text;
 };
+
+// Test listings show the case, not the struct's raw bytes.
+void PrintTo(const Fixed& fixed, std::ostream* out)
+{
+    *out << std::setprecision(12) << fixed.value << " to " << fixed.decimals << " decimals";
+}
 
 const Fixed fixedCases[] = {
     {0.0, 2, "0.00"},
@@ -37,13 +44,13 @@ const Fixed fixedCases[] = {
 
 // Each case runs in the C locale and again in a comma-decimal one, where
 // printf("%.2f") would write "28,35".
-class FixedTest : public testing::TestWithParam<std::tuple<const char*, Fixed>> {
+class FixedTest : public testing::TestWithParam<std::tuple<std::string, Fixed>> {
 protected:
     void SetUp() override
     {
         m_previous = std::setlocale(LC_ALL, nullptr);
-        const char* locale = std::get<0>(GetParam());
-        if (std::setlocale(LC_ALL, locale) == nullptr) {
+        const std::string& locale = std::get<0>(GetParam());
+        if (std::setlocale(LC_ALL, locale.c_str()) == nullptr) {
             GTEST_SKIP() << "locale " << locale << " is not installed";
         }
     }
@@ -62,7 +69,7 @@ TEST_P(FixedTest, WritesPdfOperands)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, FixedTest,
-                         testing::Combine(testing::Values("C", "de_DE.UTF-8"),
+                         testing::Combine(testing::Values(std::string("C"), std::string("de_DE.UTF-8")),
                                           testing::ValuesIn(fixedCases)));
 
 TEST(IntegerFormatTest, PadsAndAppends)

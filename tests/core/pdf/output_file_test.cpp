@@ -88,6 +88,12 @@ struct Unopenable {
     const char* message;
 };
 
+// Printed by its name, not as the struct's raw bytes, in test listings and failures.
+void PrintTo(const Unopenable& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 const Unopenable unopenables[] = {
     {"DirectoryWhereTheFileGoes", "Pricelist.pdf", "open Pricelist.pdf: Is a directory"},
     {"PathUnderARegularFile", "file/Pricelist.pdf", "open file/Pricelist.pdf: Not a directory"},

@@ -11,6 +11,12 @@ struct Conversion {
     std::string winAnsi;
 };
 
+// Printed by its name, not as the struct's raw bytes, in test listings and failures.
+void PrintTo(const Conversion& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 const Conversion conversions[] = {
     {"Ascii", "Item (1) \\ {nb}", "Item (1) \\ {nb}"},
     {"Latin1", "Caf\xC3\xA9 cr\xC3\xA8me", "Caf\xE9 cr\xE8me"},
