@@ -112,6 +112,12 @@ struct Obstacle {
     int systemError;
 };
 
+// Printed by its name, not as the struct's raw bytes, in test listings and failures.
+void PrintTo(const Obstacle& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class UnopenablePath : public StoreTest, public ::testing::WithParamInterface<Obstacle> {};
 
 TEST_P(UnopenablePath, FailsWithTheSystemReasonAndRetriesLater)

@@ -163,6 +163,12 @@ struct PriceCase {
     const char* stored;
 };
 
+// Test listings show the typed text, not the struct's raw bytes.
+void PrintTo(const PriceCase& c, std::ostream* out)
+{
+    *out << '"' << c.typed << '"';
+}
+
 class PriceStorage : public StoreTest, public ::testing::WithParamInterface<PriceCase> {};
 
 TEST_P(PriceStorage, StoresSqlitesRenderingOfTheNumber)
