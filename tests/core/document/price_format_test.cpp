@@ -4,7 +4,9 @@
 
 #include <clocale>
 #include <cmath>
+#include <iomanip>
 #include <limits>
+#include <string>
 #include <tuple>
 
 #include "document/price_list_layout.h"
@@ -17,6 +19,12 @@ struct Price {
     double value;
     const char* text;
 };
+
+// Test listings show the value, not the struct's raw bytes.
+void PrintTo(const Price& c, std::ostream* out)
+{
+    *out << std::setprecision(12) << c.value;
+}
 
 const Price prices[] = {
     {12.5, "12.50"},
@@ -36,13 +44,13 @@ const Price prices[] = {
 };
 
 // Each price is printed in the C locale and again under a comma-decimal one.
-class PriceFormatTest : public testing::TestWithParam<std::tuple<const char*, Price>> {
+class PriceFormatTest : public testing::TestWithParam<std::tuple<std::string, Price>> {
 protected:
     void SetUp() override
     {
         m_previous = std::setlocale(LC_ALL, nullptr);
-        const char* locale = std::get<0>(GetParam());
-        if (std::setlocale(LC_ALL, locale) == nullptr) {
+        const std::string& locale = std::get<0>(GetParam());
+        if (std::setlocale(LC_ALL, locale.c_str()) == nullptr) {
             GTEST_SKIP() << "locale " << locale << " is not installed";
         }
     }
@@ -59,7 +67,8 @@ TEST_P(PriceFormatTest, PrintsTwoDecimalsRoundedFromTheExactValue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, PriceFormatTest,
-                         testing::Combine(testing::Values("C", "de_DE.UTF-8"), testing::ValuesIn(prices)));
+                         testing::Combine(testing::Values(std::string("C"), std::string("de_DE.UTF-8")),
+                                          testing::ValuesIn(prices)));
 
 TEST(HostTest, KeepsOnlyTheHostOfAWebAddress)
 {

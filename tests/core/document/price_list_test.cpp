@@ -104,6 +104,12 @@ struct PageCount {
     int pages;
 };
 
+// Test listings show the case, not the struct's raw bytes.
+void PrintTo(const PageCount& c, std::ostream* out)
+{
+    *out << c.entries << " entries";
+}
+
 class PageCountTest : public PriceListTest, public testing::WithParamInterface<PageCount> {};
 
 TEST_P(PageCountTest, TwentyFourRowsOnTheFirstPageAndThirtyThreeOnEachLater)
@@ -283,6 +289,12 @@ struct BusinessName {
     const char* name;
     std::vector<std::string> lines;
 };
+
+// Printed by its name, not as the struct's raw bytes, in test listings and failures.
+void PrintTo(const BusinessName& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 const BusinessName businessNames[] = {
     {"Wanjiru Wholesale Hardware and General Supplies",
