@@ -22,6 +22,12 @@ struct AcceptedGif {
     std::string indexes;  // the frame's pixels, top row first
 };
 
+// Printed by its file, not as the struct's raw bytes, in test listings and failures.
+void PrintTo(const AcceptedGif& c, std::ostream* out)
+{
+    *out << c.file;
+}
+
 class AcceptedGifTest : public ::testing::TestWithParam<AcceptedGif> {};
 
 TEST_P(AcceptedGifTest, FirstFrameBecomesAnIndexedImage)
@@ -60,6 +66,12 @@ struct RefusedGif {
     std::string bytes;
     const char* message;
 };
+
+// Printed by its name, not as the struct's raw bytes, in test listings and failures.
+void PrintTo(const RefusedGif& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class RefusedGifTest : public ::testing::TestWithParam<RefusedGif> {};
 

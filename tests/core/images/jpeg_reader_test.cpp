@@ -18,6 +18,12 @@ struct AcceptedJpeg {
     const char* decode;
 };
 
+// Printed by its file, not as the struct's raw bytes, in test listings and failures.
+void PrintTo(const AcceptedJpeg& c, std::ostream* out)
+{
+    *out << c.file;
+}
+
 class AcceptedJpegTest : public ::testing::TestWithParam<AcceptedJpeg> {};
 
 TEST_P(AcceptedJpegTest, IsEmbeddedUnchanged)
@@ -85,6 +91,12 @@ struct RefusedJpeg {
     std::string bytes;
     const char* message;
 };
+
+// Printed by its name, not as the struct's raw bytes, in test listings and failures.
+void PrintTo(const RefusedJpeg& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class RefusedJpegTest : public ::testing::TestWithParam<RefusedJpeg> {};
 

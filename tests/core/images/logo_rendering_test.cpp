@@ -60,6 +60,12 @@ struct LogoCase {
     Rgb secondColor;
 };
 
+// Printed by its file, not as the struct's raw bytes, in test listings and failures.
+void PrintTo(const LogoCase& c, std::ostream* out)
+{
+    *out << c.file;
+}
+
 // A page rendered at 72 dpi: one pixel per point.
 class Raster {
 public:

@@ -26,6 +26,12 @@ struct AcceptedPng {
     std::string softMask;  // inflated soft mask, empty for none
 };
 
+// Printed by its file, not as the struct's raw bytes, in test listings and failures.
+void PrintTo(const AcceptedPng& c, std::ostream* out)
+{
+    *out << c.file;
+}
+
 class AcceptedPngTest : public ::testing::TestWithParam<AcceptedPng> {};
 
 TEST_P(AcceptedPngTest, DescribesTheImageForThePdf)
@@ -150,6 +156,12 @@ struct RefusedPng {
     const char* message;
 };
 
+// Printed by its file, not as the struct's raw bytes, in test listings and failures.
+void PrintTo(const RefusedPng& c, std::ostream* out)
+{
+    *out << c.file;
+}
+
 class RefusedPngTest : public ::testing::TestWithParam<RefusedPng> {};
 
 TEST_P(RefusedPngTest, FailsWithTheReadersMessage)
@@ -222,6 +234,12 @@ struct DamagedPng {
     std::string bytes;
     const char* message;
 };
+
+// Printed by its name, not as the struct's raw bytes, in test listings and failures.
+void PrintTo(const DamagedPng& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class DamagedPngTest : public ::testing::TestWithParam<DamagedPng> {};
 
