@@ -63,7 +63,8 @@ std::string temporaryName(const std::string& target)
 }  // namespace
 
 OutputFile::OutputFile(std::string name, Path target, Path temporary, Handle handle)
-    : m_name(std::move(name)), m_target(std::move(target)), m_temporary(std::move(temporary)), m_handle(handle)
+    : m_name(std::move(name)), m_target(std::move(target)), m_temporary(std::move(temporary)),
+      m_handle(handle)
 {
 }
 

@@ -26,7 +26,8 @@ constexpr int creationAttempts = 100;
 constexpr std::size_t largestWrite = std::size_t{1} << 30;
 // What the replacement takes over from the replaced file. Its permissions are
 // the folder's inherited ones, as for any new file there.
-constexpr DWORD keptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+constexpr DWORD keptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 std::string toUtf8(const wchar_t* text, int length)
 {
@@ -47,7 +48,8 @@ std::string systemMessage(DWORD code)
     DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                       FORMAT_MESSAGE_IGNORE_INSERTS,
                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    while (length > 0 && (buffer[length - 1] == L'\r' || buffer[length - 1] == L'\n' || buffer[length - 1] == L' ')) {
+    while (length > 0 &&
+           (buffer[length - 1] == L'\r' || buffer[length - 1] == L'\n' || buffer[length - 1] == L' ')) {
         --length;
     }
     if (length > 0 && buffer[length - 1] == L'.') {
@@ -99,8 +101,8 @@ std::wstring resolvedTarget(const std::wstring& path)
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
         return path;
     }
-    HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return path;
     }
@@ -122,15 +124,17 @@ std::wstring temporaryName(const std::wstring& target)
 {
     static std::atomic<unsigned> counter{0};
     auto separator = target.find_last_of(L"/\\:");
-    std::wstring directory = separator == std::wstring::npos ? std::wstring() : target.substr(0, separator + 1);
-    return directory + L"." + target.substr(directory.size()) + L".tmp-" + std::to_wstring(GetCurrentProcessId()) +
-           L"-" + std::to_wstring(counter++);
+    std::wstring directory =
+        separator == std::wstring::npos ? std::wstring() : target.substr(0, separator + 1);
+    return directory + L"." + target.substr(directory.size()) + L".tmp-" +
+           std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
 }
 
 }  // namespace
 
 OutputFile::OutputFile(std::string name, Path target, Path temporary, Handle handle)
-    : m_name(std::move(name)), m_target(std::move(target)), m_temporary(std::move(temporary)), m_handle(handle)
+    : m_name(std::move(name)), m_target(std::move(target)), m_temporary(std::move(temporary)),
+      m_handle(handle)
 {
 }
 
@@ -229,7 +233,8 @@ Status OutputFile::commit()
     CloseHandle(std::exchange(m_handle, INVALID_HANDLE_VALUE));
     // A price list held open by a viewer that locks it fails here, and the
     // old file stays.
-    if (!MoveFileExW(m_temporary.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveFileExW(m_temporary.c_str(), m_target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return windowsError("open", m_name, GetLastError());
     }
     m_temporary.clear();
