@@ -12,7 +12,7 @@ if [[ "${1:-}" == "--tests" ]]; then
     packages+=(
         libgtest-dev libgmock-dev libbenchmark-dev
         qpdf poppler-utils
-        binutils-mingw-w64-x86-64
+        binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix
         clang libclang-rt-14-dev
         locales-all
     )

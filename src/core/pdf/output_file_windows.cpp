@@ -15,7 +15,7 @@
 #include <string>
 #include <utility>
 
-#include "pdf/number_format.h"
+#include "system_error.h"
 
 namespace pricelist::pdf {
 
@@ -29,46 +29,11 @@ constexpr std::size_t largestWrite = std::size_t{1} << 30;
 constexpr DWORD keptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-std::string toUtf8(const wchar_t* text, int length)
-{
-    std::string utf8;
-    int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-    if (size > 0) {
-        utf8.resize(static_cast<std::size_t>(size));
-        WideCharToMultiByte(CP_UTF8, 0, text, length, utf8.data(), size, nullptr, nullptr);
-    }
-    return utf8;
-}
-
-// The system's message for an error code, in the user's language, without
-// the closing ".\r\n" so that it reads like the reasons on other systems.
-std::string systemMessage(DWORD code)
-{
-    wchar_t* buffer = nullptr;
-    DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                      FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    while (length > 0 &&
-           (buffer[length - 1] == L'\r' || buffer[length - 1] == L'\n' || buffer[length - 1] == L' ')) {
-        --length;
-    }
-    if (length > 0 && buffer[length - 1] == L'.') {
-        --length;
-    }
-    std::string message = length > 0 ? toUtf8(buffer, static_cast<int>(length)) : std::string();
-    LocalFree(buffer);
-    if (message.empty()) {
-        message = "error ";
-        appendInteger(message, code);
-    }
-    return message;
-}
-
 // "<action> <name>: <the system's reason>", as fileError words errno reasons.
 Error windowsError(std::string_view action, std::string_view name, DWORD code)
 {
     std::string message(action);
-    message.append(" ").append(name).append(": ").append(systemMessage(code));
+    message.append(" ").append(name).append(": ").append(systemErrorMessage(code));
     return Error{message};
 }
 
@@ -80,12 +45,12 @@ Result<std::wstring> toWide(const std::string& text)
         return std::wstring();
     }
     if (text.size() > INT_MAX) {
-        return Error{systemMessage(ERROR_FILENAME_EXCED_RANGE)};
+        return Error{systemErrorMessage(ERROR_FILENAME_EXCED_RANGE)};
     }
     const int length = static_cast<int>(text.size());
     int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, nullptr, 0);
     if (size == 0) {
-        return Error{systemMessage(GetLastError())};
+        return Error{systemErrorMessage(GetLastError())};
     }
     std::wstring wide(static_cast<std::size_t>(size), L'\0');
     MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, wide.data(), size);

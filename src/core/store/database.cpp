@@ -4,10 +4,10 @@
 
 #include <charconv>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include "store/statements.h"
+#include "system_error.h"
 
 namespace pricelist {
 
@@ -27,7 +27,7 @@ Error errorFrom(sqlite3* connection, int code)
         primary == SQLITE_CANTOPEN || (primary == SQLITE_IOERR && extended != SQLITE_IOERR_NOMEM);
     if (fileFailure) {
         if (const int systemError = sqlite3_system_errno(connection); systemError != 0)
-            message += ": " + std::system_category().message(systemError);
+            message += ": " + systemErrorMessage(static_cast<unsigned long>(systemError));
     }
     return Error{std::move(message)};
 }
