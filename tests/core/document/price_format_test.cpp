@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <iomanip>
 #include <limits>
@@ -10,6 +9,7 @@
 #include <tuple>
 
 #include "document/price_list_layout.h"
+#include "pdf_reader.h"
 #include "vendor_contact.h"
 
 namespace pricelist {
@@ -44,21 +44,7 @@ const Price prices[] = {
 };
 
 // Each price is printed in the C locale and again under a comma-decimal one.
-class PriceFormatTest : public testing::TestWithParam<std::tuple<std::string, Price>> {
-protected:
-    void SetUp() override
-    {
-        m_previous = std::setlocale(LC_ALL, nullptr);
-        const std::string& locale = std::get<0>(GetParam());
-        if (std::setlocale(LC_ALL, locale.c_str()) == nullptr) {
-            GTEST_SKIP() << "locale " << locale << " is not installed";
-        }
-    }
-    void TearDown() override { std::setlocale(LC_ALL, m_previous.c_str()); }
-
-private:
-    std::string m_previous;
-};
+class PriceFormatTest : public pdftest::LocaleParamTest<Price> {};
 
 TEST_P(PriceFormatTest, PrintsTwoDecimalsRoundedFromTheExactValue)
 {

@@ -57,13 +57,6 @@ const BusinessDetails shop = {"Mama Mboga Shop", "Moi Avenue 12, Nairobi", "+254
 // writes it in its working directory.
 class PriceListTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_previous = fs::current_path();
-        fs::current_path(m_directory.path());
-    }
-    void TearDown() override { fs::current_path(m_previous); }
-
     PdfContent generate(const BusinessDetails& details, const std::vector<Item>& rows)
     {
         Status status = writePriceList(details, rows, "Pricelist.pdf");
@@ -71,22 +64,12 @@ protected:
         return pdftest::readPdf("Pricelist.pdf");
     }
 
-    static const TextRun& text(const PdfContent& content, std::string_view wanted)
-    {
-        const TextRun* run = content.find(wanted);
-        if (run == nullptr) {
-            ADD_FAILURE() << "no text " << wanted;
-            static const TextRun none;
-            return none;
-        }
-        return *run;
-    }
 
     static void expectText(const PdfContent& content, std::string_view wanted, int page, const char* font,
                            double size, double x, double baseline)
     {
         SCOPED_TRACE(std::string(wanted));
-        const TextRun& run = text(content, wanted);
+        const TextRun& run = content.require(wanted);
         EXPECT_EQ(run.page, page);
         EXPECT_EQ(run.font, font);
         EXPECT_EQ(run.size, size);
@@ -96,7 +79,7 @@ protected:
     }
 
     pdftest::TemporaryDirectory m_directory;
-    fs::path m_previous;
+    pdftest::ScopedCurrentPath m_inDirectory{m_directory.path()};
 };
 
 struct PageCount {
@@ -119,10 +102,10 @@ TEST_P(PageCountTest, TwentyFourRowsOnTheFirstPageAndThirtyThreeOnEachLater)
     ASSERT_EQ(content.pageCount, expected.pages);
     for (int page = 1; page <= expected.pages; ++page) {
         std::string pageLine = "Page " + std::to_string(page) + " of " + std::to_string(expected.pages);
-        EXPECT_EQ(text(content, pageLine).page, page);
+        EXPECT_EQ(content.require(pageLine).page, page);
     }
     if (expected.entries > 0) {
-        EXPECT_EQ(text(content, "Item " + std::to_string(expected.entries)).page, expected.pages);
+        EXPECT_EQ(content.require("Item " + std::to_string(expected.entries)).page, expected.pages);
     }
     // Nothing is repeated on later pages.
     std::size_t headers = 0;
@@ -276,7 +259,7 @@ TEST_F(PriceListTest, FooterOnEveryPage)
 TEST_F(PriceListTest, ThePageNumberOfAOnePageListEndsShortOfTheMargin)
 {
     PdfContent content = generate({}, {});
-    const TextRun& pageRun = text(content, "Page 1 of 1");
+    const TextRun& pageRun = content.require("Page 1 of 1");
     double end = pageRun.x + widthOf("Page 1 of 1", pdf::CoreFont::HelveticaOblique, 9);
     EXPECT_NEAR(rightMargin - cellMargin - end, 3.886, 0.005);
     // Without stored details the block is empty, and the rest is complete.
@@ -313,15 +296,15 @@ TEST_P(BusinessBlockTest, AWideNameWrapsAndPushesTheLinesBelowDown)
     double top = 10;
     for (const std::string& line : GetParam().lines) {
         SCOPED_TRACE(line);
-        EXPECT_NEAR(text(content, line).baseline, baselineOf(top, 6, 13), tolerance);
-        EXPECT_NEAR(text(content, line).x + widthOf(line, pdf::CoreFont::HelveticaBold, 13), 200 - cellMargin,
+        EXPECT_NEAR(content.require(line).baseline, baselineOf(top, 6, 13), tolerance);
+        EXPECT_NEAR(content.require(line).x + widthOf(line, pdf::CoreFont::HelveticaBold, 13), 200 - cellMargin,
                     tolerance);
         top += 6;
     }
-    EXPECT_NEAR(text(content, shop.address).baseline, baselineOf(22, 6, 13), tolerance);
+    EXPECT_NEAR(content.require(shop.address).baseline, baselineOf(22, 6, 13), tolerance);
     // The empty phone line keeps its place.
-    EXPECT_NEAR(text(content, shop.postal).baseline, baselineOf(34, 6, 13), tolerance);
-    EXPECT_NEAR(text(content, "PRICE LIST").baseline, baselineOf(45, 10, 16), tolerance);
+    EXPECT_NEAR(content.require(shop.postal).baseline, baselineOf(34, 6, 13), tolerance);
+    EXPECT_NEAR(content.require("PRICE LIST").baseline, baselineOf(45, 10, 16), tolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, BusinessBlockTest, testing::ValuesIn(businessNames));
@@ -374,7 +357,7 @@ TEST_F(PriceListTest, ALongNameRunsOnInsideItsFrame)
 {
     std::string name(120, 'M');
     PdfContent content = generate(shop, {{"1", name, "5"}});
-    EXPECT_EQ(text(content, name).page, 1);
+    EXPECT_EQ(content.require(name).page, 1);
     EXPECT_NEAR(content.rectangles[2].width, 90, tolerance);
     EXPECT_NEAR(content.rectangles[2].height, 8, tolerance);
 }

@@ -45,16 +45,6 @@ protected:
         return pdftest::readPdf(path);
     }
 
-    const TextRun& text(const PdfContent& content, std::string_view wanted)
-    {
-        const TextRun* run = content.find(wanted);
-        if (run == nullptr) {
-            ADD_FAILURE() << "no text " << wanted;
-            static const TextRun none;
-            return none;
-        }
-        return *run;
-    }
 
     pdftest::TemporaryDirectory m_directory;
 };
@@ -79,19 +69,19 @@ TEST_F(DocumentTest, CellsAlignTextOnTheBaselineAndAdvance)
     PdfContent content = write(document);
 
     double baseline = baselineOf(30, 8, 11);
-    const TextRun& left = text(content, "Left");
+    const TextRun& left = content.require("Left");
     EXPECT_EQ(left.font, "Helvetica");
     EXPECT_EQ(left.size, 11);
     EXPECT_NEAR(left.x, 20 + cellMargin, tolerance);
     EXPECT_NEAR(left.baseline, baseline, tolerance);
-    const TextRun& middle = text(content, "Mid");
+    const TextRun& middle = content.require("Mid");
     EXPECT_NEAR(middle.x, 110 + (50 - widthOf("Mid", CoreFont::Helvetica, 11)) / 2, tolerance);
     // Width 0 reaches the right margin.
-    const TextRun& right = text(content, "Right");
+    const TextRun& right = content.require("Right");
     EXPECT_NEAR(right.x + widthOf("Right", CoreFont::Helvetica, 11), pageWidth - margin - cellMargin,
                 tolerance);
     EXPECT_NEAR(right.baseline, baseline, tolerance);
-    EXPECT_NEAR(text(content, "Below").x, 40 + cellMargin, tolerance);
+    EXPECT_NEAR(content.require("Below").x, 40 + cellMargin, tolerance);
 
     ASSERT_EQ(content.rectangles.size(), 1u);
     const auto& frame = content.rectangles[0];
@@ -121,7 +111,7 @@ TEST_F(DocumentTest, BordersAndFillDrawWhatTheyName)
     EXPECT_EQ(content.rectangles[1].paint, "f");
     EXPECT_EQ(content.rectangles[1].fillColor, "0.941 g");
     // Text stays black while the fill colour is grey.
-    EXPECT_EQ(text(content, "Grey").color, "0 g");
+    EXPECT_EQ(content.require("Grey").color, "0 g");
 
     ASSERT_EQ(content.rules.size(), 2u);
     const auto& left = content.rules[0];
@@ -155,16 +145,16 @@ TEST_F(DocumentTest, PageBreakRunsTheFooterAndRestoresTheState)
     PdfContent content = write(document);
 
     EXPECT_EQ(content.pageCount, 2);
-    EXPECT_EQ(text(content, "Footer 1").page, 1);
-    EXPECT_EQ(text(content, "Footer 2").page, 2);
-    EXPECT_EQ(text(content, "Footer 2").font, "Helvetica-Oblique");
-    const TextRun& broken = text(content, "Breaks");
+    EXPECT_EQ(content.require("Footer 1").page, 1);
+    EXPECT_EQ(content.require("Footer 2").page, 2);
+    EXPECT_EQ(content.require("Footer 2").font, "Helvetica-Oblique");
+    const TextRun& broken = content.require("Breaks");
     EXPECT_EQ(broken.page, 2);
     EXPECT_EQ(broken.font, "Helvetica");
     EXPECT_EQ(broken.size, 11);
     EXPECT_NEAR(broken.x, 50 + cellMargin, tolerance);
     EXPECT_NEAR(broken.baseline, baselineOf(margin, 8, 11), tolerance);
-    const TextRun& follows = text(content, "Follows");
+    const TextRun& follows = content.require("Follows");
     EXPECT_EQ(follows.page, 2);
     EXPECT_NEAR(follows.x, 80 + cellMargin, tolerance);
     ASSERT_EQ(content.rectangles.size(), 2u);
@@ -186,8 +176,8 @@ TEST_F(DocumentTest, ACellBreakingThePageKeepsItsTextWhileTheFooterConvertsItsOw
     document.setY(275);
     document.cell(0, 8, "Caf\xC3\xA9 cr\xC3\xA8me");
     PdfContent content = write(document);
-    EXPECT_EQ(text(content, "Caf\xE9 cr\xE8me").page, 2);
-    EXPECT_EQ(text(content, "Fu\xDF " + std::string(40, '\xE9')).page, 1);
+    EXPECT_EQ(content.require("Caf\xE9 cr\xE8me").page, 2);
+    EXPECT_EQ(content.require("Fu\xDF " + std::string(40, '\xE9')).page, 1);
 }
 
 TEST_F(DocumentTest, TotalPagesAliasIsReplacedOnEveryPage)
@@ -295,7 +285,7 @@ TEST_F(DocumentTest, SpecialCharactersPrintAsTyped)
     PdfContent content = write(document);
 
     EXPECT_NE(content.find("Return\rhere"), nullptr);
-    EXPECT_NEAR(text(content, "\xE9").x, text(content, "e").x, tolerance);
+    EXPECT_NEAR(content.require("\xE9").x, content.require("e").x, tolerance);
     std::string seen = pdftest::extractText(m_directory.file("out.pdf"));
     EXPECT_NE(seen.find("Tea (large) \\ 2 cups"), std::string::npos) << seen;
     EXPECT_NE(seen.find("Caf\xC3\xA9 cr\xC3\xA8me, Jalape\xC3\xB1o, \xE2\x82\xAC 5"), std::string::npos)

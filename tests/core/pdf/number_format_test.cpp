@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <iomanip>
 #include <limits>
 #include <string>
 #include <tuple>
+
+#include "pdf_reader.h"
 
 namespace pricelist::pdf {
 namespace {
@@ -44,21 +45,7 @@ const Fixed fixedCases[] = {
 
 // Each case runs in the C locale and again in a comma-decimal one, where
 // printf("%.2f") would write "28,35".
-class FixedTest : public testing::TestWithParam<std::tuple<std::string, Fixed>> {
-protected:
-    void SetUp() override
-    {
-        m_previous = std::setlocale(LC_ALL, nullptr);
-        const std::string& locale = std::get<0>(GetParam());
-        if (std::setlocale(LC_ALL, locale.c_str()) == nullptr) {
-            GTEST_SKIP() << "locale " << locale << " is not installed";
-        }
-    }
-    void TearDown() override { std::setlocale(LC_ALL, m_previous.c_str()); }
-
-private:
-    std::string m_previous;
-};
+class FixedTest : public pricelist::pdftest::LocaleParamTest<Fixed> {};
 
 TEST_P(FixedTest, WritesPdfOperands)
 {

@@ -20,13 +20,6 @@ namespace fs = std::filesystem;
 // are the short ones the program uses.
 class OutputFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_previous = fs::current_path();
-        fs::current_path(m_directory.path());
-    }
-    void TearDown() override { fs::current_path(m_previous); }
-
     Status writeWhole(const std::string& path, std::string_view bytes)
     {
         Result<OutputFile> file = OutputFile::create(path);
@@ -38,7 +31,7 @@ protected:
     }
 
     pdftest::TemporaryDirectory m_directory;
-    fs::path m_previous;
+    pdftest::ScopedCurrentPath m_inDirectory{m_directory.path()};
 };
 
 TEST_F(OutputFileTest, ReplacesTheFileWholeAndKeepsItsPermissions)

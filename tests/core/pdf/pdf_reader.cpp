@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -376,6 +377,37 @@ std::string extractText(const std::string& path, int page)
     ToolRun run = runTool(arguments);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     return run.output;
+}
+
+const TextRun& PdfContent::require(std::string_view text) const
+{
+    if (const TextRun* run = find(text))
+        return *run;
+    ADD_FAILURE() << "no text " << text;
+    static const TextRun none;
+    return none;
+}
+
+ScopedCurrentPath::ScopedCurrentPath(const std::string& directory) : m_previous(std::filesystem::current_path())
+{
+    std::filesystem::current_path(directory);
+}
+
+ScopedCurrentPath::~ScopedCurrentPath()
+{
+    std::filesystem::current_path(m_previous);
+}
+
+ScopedLocale::ScopedLocale() : m_previous(std::setlocale(LC_ALL, nullptr)) {}
+
+ScopedLocale::~ScopedLocale()
+{
+    std::setlocale(LC_ALL, m_previous.c_str());
+}
+
+bool ScopedLocale::set(const std::string& locale)
+{
+    return std::setlocale(LC_ALL, locale.c_str()) != nullptr;
 }
 
 TemporaryDirectory::TemporaryDirectory()

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 // Reads the PDF files the tests make back through real PDF tools (qpdf and
@@ -58,6 +62,9 @@ struct PdfContent {
 
     // The first text run equal to `text`, or null.
     const TextRun* find(std::string_view text) const;
+    // The first text run equal to `text`; fails the current test, and gives
+    // an empty run, when there is none.
+    const TextRun& require(std::string_view text) const;
     std::vector<TextRun> textsOn(int page) const;
 };
 
@@ -82,6 +89,52 @@ public:
 
 private:
     std::string m_path;
+};
+
+// Makes `directory` the working directory for as long as it lives, as the
+// program writes its files in its working directory.
+class ScopedCurrentPath {
+public:
+    explicit ScopedCurrentPath(const std::string& directory);
+    ~ScopedCurrentPath();
+    ScopedCurrentPath(const ScopedCurrentPath&) = delete;
+    ScopedCurrentPath& operator=(const ScopedCurrentPath&) = delete;
+
+private:
+    std::filesystem::path m_previous;
+};
+
+// Sets the C library's locale (LC_ALL) for as long as it lives. Qt sets it
+// from the environment at start-up, so number output is checked again under a
+// comma-decimal locale.
+class ScopedLocale {
+public:
+    ScopedLocale();
+    ~ScopedLocale();
+    ScopedLocale(const ScopedLocale&) = delete;
+    ScopedLocale& operator=(const ScopedLocale&) = delete;
+
+    // False when the locale is not installed.
+    bool set(const std::string& locale);
+
+private:
+    std::string m_previous;
+};
+
+// A parameterised test whose parameter is (locale, case): each case runs
+// under that locale, and is skipped where the locale is not installed.
+template <class Case>
+class LocaleParamTest : public testing::TestWithParam<std::tuple<std::string, Case>> {
+protected:
+    void SetUp() override
+    {
+        const std::string& locale = std::get<0>(this->GetParam());
+        if (!m_locale.set(locale))
+            GTEST_SKIP() << "locale " << locale << " is not installed";
+    }
+
+private:
+    ScopedLocale m_locale;
 };
 
 std::string readFile(const std::string& path);
