@@ -13,6 +13,7 @@ using namespace std::string_literals;
 using testing::fixtureBytes;
 using testing::halves;
 using testing::inflated;
+using testing::RefusedBytes;
 
 const std::string fourColors = "\x00\x00\x00\xff\x00\x00\x00\x00\xff\x00\xff\x00"s;
 
@@ -61,19 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, AcceptedGifTest,
                              return name.substr(0, name.find('.'));
                          });
 
-struct RefusedGif {
-    const char* name;
-    std::string bytes;
-    const char* message;
-};
-
-// Printed by its name, not as the struct's raw bytes, in test listings and failures.
-void PrintTo(const RefusedGif& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-class RefusedGifTest : public ::testing::TestWithParam<RefusedGif> {};
+class RefusedGifTest : public ::testing::TestWithParam<RefusedBytes> {};
 
 TEST_P(RefusedGifTest, FailsWithTheDecodersMessage)
 {
@@ -93,13 +82,13 @@ std::string withFrameSize(const std::string& size)
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedGifTest,
     ::testing::Values(
-        RefusedGif{"Truncated", fixtureBytes("truncated.gif"), "Failed to read from given file"},
-        RefusedGif{"NotAGif", fixtureBytes("not_gif.gif"), "Data is not in GIF format"},
-        RefusedGif{"Empty", "", "Failed to read from given file"},
-        RefusedGif{"NoFrame", fixtureBytes("plain.gif").substr(0, 6 + 7 + 12) + ";",
+        RefusedBytes{"Truncated", fixtureBytes("truncated.gif"), "Failed to read from given file"},
+        RefusedBytes{"NotAGif", fixtureBytes("not_gif.gif"), "Data is not in GIF format"},
+        RefusedBytes{"Empty", "", "Failed to read from given file"},
+        RefusedBytes{"NoFrame", fixtureBytes("plain.gif").substr(0, 6 + 7 + 12) + ";",
                    "no image in GIF buffer"},
-        RefusedGif{"ZeroWidth", withFrameSize("\0\0\x08\0"s), "invalid image size in GIF buffer: 0x8"},
-        RefusedGif{"HugeFrame", withFrameSize("\xff\xff\xff\xff"s),
+        RefusedBytes{"ZeroWidth", withFrameSize("\0\0\x08\0"s), "invalid image size in GIF buffer: 0x8"},
+        RefusedBytes{"HugeFrame", withFrameSize("\xff\xff\xff\xff"s),
                    "image too large in GIF buffer: 65535x65535"}),
     [](const auto& info) { return std::string(info.param.name); });
 

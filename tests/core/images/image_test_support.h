@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fstream>
+#include <ostream>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -53,6 +54,19 @@ inline std::string halves(int width, int height, const std::string& left, const 
         }
     }
     return out;
+}
+
+// Bytes a reader must refuse, with the message it must give.
+struct RefusedBytes {
+    const char* name;
+    std::string bytes;
+    const char* message;
+};
+
+// Printed by its name, not as the struct's raw bytes, in test listings and failures.
+inline void PrintTo(const RefusedBytes& c, std::ostream* out)
+{
+    *out << c.name;
 }
 
 }  // namespace pricelist::pdf::testing

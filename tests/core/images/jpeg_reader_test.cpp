@@ -10,6 +10,7 @@ namespace pricelist::pdf {
 namespace {
 
 using testing::fixtureBytes;
+using testing::RefusedBytes;
 
 struct AcceptedJpeg {
     const char* file;
@@ -86,19 +87,7 @@ TEST(JpegReader, StrayBytesBetweenSegmentsAreTolerated)
     EXPECT_TRUE(image->data == file);
 }
 
-struct RefusedJpeg {
-    const char* name;
-    std::string bytes;
-    const char* message;
-};
-
-// Printed by its name, not as the struct's raw bytes, in test listings and failures.
-void PrintTo(const RefusedJpeg& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-class RefusedJpegTest : public ::testing::TestWithParam<RefusedJpeg> {};
+class RefusedJpegTest : public ::testing::TestWithParam<RefusedBytes> {};
 
 TEST_P(RefusedJpegTest, FailsWithTheDecodersMessage)
 {
@@ -125,14 +114,14 @@ std::string withMarkerInTheScan()
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedJpegTest,
     ::testing::Values(
-        RefusedJpeg{"RgbCoded", fixtureBytes("rgb_coded.jpg"),
+        RefusedBytes{"RgbCoded", fixtureBytes("rgb_coded.jpg"),
                     "image JPEG buffer has unsupported color space (RGB)"},
-        RefusedJpeg{"Ycck", fixtureBytes("ycck.jpg"), "image JPEG buffer has unsupported color space (YCCK)"},
-        RefusedJpeg{"CutInTheScan", fixtureBytes("truncated.jpg"), "Premature end of JPEG file"},
-        RefusedJpeg{"CutBeforeTheEndMarker", withoutEndMarker(), "Premature end of JPEG file"},
-        RefusedJpeg{"DamagedScan", withMarkerInTheScan(), "Corrupt JPEG data: premature end of data segment"},
-        RefusedJpeg{"NotAJpeg", fixtureBytes("not_jpeg.jpg"), "Not a JPEG file: starts with 0x89 0x50"},
-        RefusedJpeg{"Empty", "", "Empty input file"}),
+        RefusedBytes{"Ycck", fixtureBytes("ycck.jpg"), "image JPEG buffer has unsupported color space (YCCK)"},
+        RefusedBytes{"CutInTheScan", fixtureBytes("truncated.jpg"), "Premature end of JPEG file"},
+        RefusedBytes{"CutBeforeTheEndMarker", withoutEndMarker(), "Premature end of JPEG file"},
+        RefusedBytes{"DamagedScan", withMarkerInTheScan(), "Corrupt JPEG data: premature end of data segment"},
+        RefusedBytes{"NotAJpeg", fixtureBytes("not_jpeg.jpg"), "Not a JPEG file: starts with 0x89 0x50"},
+        RefusedBytes{"Empty", "", "Empty input file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JpegReader, EveryShortenedFileIsRefused)

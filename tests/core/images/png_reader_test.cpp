@@ -14,6 +14,7 @@ using namespace std::string_literals;
 using testing::fixtureBytes;
 using testing::halves;
 using testing::inflated;
+using testing::RefusedBytes;
 
 struct AcceptedPng {
     const char* file;
@@ -229,19 +230,7 @@ std::string indexedWithPalette(const std::string& palette)
            chunk("IDAT", compressed("\0\0"s)) + chunk("IEND", "");
 }
 
-struct DamagedPng {
-    const char* name;
-    std::string bytes;
-    const char* message;
-};
-
-// Printed by its name, not as the struct's raw bytes, in test listings and failures.
-void PrintTo(const DamagedPng& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-class DamagedPngTest : public ::testing::TestWithParam<DamagedPng> {};
+class DamagedPngTest : public ::testing::TestWithParam<RefusedBytes> {};
 
 TEST_P(DamagedPngTest, FailsWithoutCrashing)
 {
@@ -255,39 +244,39 @@ const std::string rgbRow = '\0' + std::string(24, '\x7f');
 INSTANTIATE_TEST_SUITE_P(
     InMemory, DamagedPngTest,
     ::testing::Values(
-        DamagedPng{"Empty", "", "not a PNG buffer"},
-        DamagedPng{"SignatureOnly", "\x89PNG\r\n\x1a\n", "incorrect PNG buffer"},
-        DamagedPng{"HeaderCutShort", fixtureBytes("rgb.png").substr(0, 20), "unexpected end of PNG buffer"},
-        DamagedPng{"ZeroWidth", withBytes(fixtureBytes("rgb.png"), 16, "\0\0\0\0"s),
+        RefusedBytes{"Empty", "", "not a PNG buffer"},
+        RefusedBytes{"SignatureOnly", "\x89PNG\r\n\x1a\n", "incorrect PNG buffer"},
+        RefusedBytes{"HeaderCutShort", fixtureBytes("rgb.png").substr(0, 20), "unexpected end of PNG buffer"},
+        RefusedBytes{"ZeroWidth", withBytes(fixtureBytes("rgb.png"), 16, "\0\0\0\0"s),
                    "invalid image size in PNG buffer: 0x8"},
-        DamagedPng{"HugeDimensions", withBytes(fixtureBytes("rgb.png"), 16, "\0\1\x86\xa0\0\1\x86\xa0"s),
+        RefusedBytes{"HugeDimensions", withBytes(fixtureBytes("rgb.png"), 16, "\0\1\x86\xa0\0\1\x86\xa0"s),
                    "image too large in PNG buffer: 100000x100000"},
         // 8192 by 8192 is the largest picture accepted; these 8 rows do not fill it.
-        DamagedPng{"AtTheSizeLimit", withBytes(fixtureBytes("rgb.png"), 16, "\0\0\x20\0\0\0\x20\0"s),
+        RefusedBytes{"AtTheSizeLimit", withBytes(fixtureBytes("rgb.png"), 16, "\0\0\x20\0\0\0\x20\0"s),
                    "incomplete image data in PNG buffer"},
-        DamagedPng{"PastTheSizeLimit", withBytes(fixtureBytes("rgb.png"), 16, "\0\0\x20\x01\0\0\x20\0"s),
+        RefusedBytes{"PastTheSizeLimit", withBytes(fixtureBytes("rgb.png"), 16, "\0\0\x20\x01\0\0\x20\0"s),
                    "image too large in PNG buffer: 8193x8192"},
-        DamagedPng{"WidthBeyondPngLimit", withBytes(fixtureBytes("rgb.png"), 16, "\x80\0\0\0"s),
+        RefusedBytes{"WidthBeyondPngLimit", withBytes(fixtureBytes("rgb.png"), 16, "\x80\0\0\0"s),
                    "image too large in PNG buffer: 2147483648x8"},
-        DamagedPng{"RgbWithFourBits", withBytes(fixtureBytes("rgb.png"), 24, "\4"s),
+        RefusedBytes{"RgbWithFourBits", withBytes(fixtureBytes("rgb.png"), 24, "\4"s),
                    "invalid bit depth in PNG buffer: 4"},
-        DamagedPng{"NoImageData", rgbHeaderThen(chunk("IEND", "")), "missing image data in PNG buffer"},
-        DamagedPng{"NoEnd", rgbHeaderThen(chunk("IDAT", compressed(rgbRow))), "unexpected end of PNG buffer"},
-        DamagedPng{"TooFewRows",
+        RefusedBytes{"NoImageData", rgbHeaderThen(chunk("IEND", "")), "missing image data in PNG buffer"},
+        RefusedBytes{"NoEnd", rgbHeaderThen(chunk("IDAT", compressed(rgbRow))), "unexpected end of PNG buffer"},
+        RefusedBytes{"TooFewRows",
                    rgbHeaderThen(chunk("IDAT", compressed(rgbRow + rgbRow)) + chunk("IEND", "")),
                    "incomplete image data in PNG buffer"},
-        DamagedPng{"StreamCutShort",
+        RefusedBytes{"StreamCutShort",
                    rgbHeaderThen(chunk("IDAT", compressed(std::string(8 * 25, '\0')).substr(0, 8)) +
                                  chunk("IEND", "")),
                    "incomplete image data in PNG buffer"},
-        DamagedPng{"UnknownRowFilter",
+        RefusedBytes{"UnknownRowFilter",
                    rgbHeaderThen(chunk("IDAT", compressed('\7' + std::string(8 * 25 - 1, '\0'))) +
                                  chunk("IEND", "")),
                    "invalid row filter in PNG buffer: 7"},
-        DamagedPng{"HugeChunkLength", rgbHeaderThen("\x7f\xff\xff\xffIDAT"s), "unexpected end of PNG buffer"},
-        DamagedPng{"PaletteOfPartEntries", indexedWithPalette(std::string(4, '\1')),
+        RefusedBytes{"HugeChunkLength", rgbHeaderThen("\x7f\xff\xff\xffIDAT"s), "unexpected end of PNG buffer"},
+        RefusedBytes{"PaletteOfPartEntries", indexedWithPalette(std::string(4, '\1')),
                    "invalid palette in PNG buffer"},
-        DamagedPng{"PaletteOver256Entries", indexedWithPalette(std::string(3 * 257, '\1')),
+        RefusedBytes{"PaletteOver256Entries", indexedWithPalette(std::string(3 * 257, '\1')),
                    "invalid palette in PNG buffer"}),
     [](const auto& info) { return std::string(info.param.name); });
 
