@@ -13,7 +13,7 @@ if [[ "${1:-}" == "--tests" ]]; then
         libgtest-dev libgmock-dev libbenchmark-dev
         qpdf poppler-utils
         binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix
-        clang libclang-rt-14-dev
+        clang
         locales-all
     )
 fi
@@ -30,4 +30,17 @@ done
 if (( ${#missing[@]} )); then
     $sudo apt-get update
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# libFuzzer and the sanitizer runtimes ship with clang on some releases and
+# in their own package, named by clang's version, on others (Debian 12).
+if [[ "${1:-}" == "--tests" ]]; then
+    version=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
+    runtime="libclang-rt-${version}-dev"
+    if ! dpkg-query -W -f='${Status}' "$runtime" 2>/dev/null | grep -q "install ok installed"; then
+        $sudo apt-get update
+        if apt-cache show "$runtime" >/dev/null 2>&1; then
+            DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "$runtime"
+        fi
+    fi
 fi
