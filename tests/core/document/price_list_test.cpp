@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <set>
-#include <sys/resource.h>
 
 #include "document/price_list_layout.h"
 #include "pdf/core_fonts.h"
@@ -396,15 +394,11 @@ TEST_F(PriceListTest, AnUnwritableFileIsReportedAndTheOldOneKept)
     fs::remove("Pricelist.pdf");
 
     pdftest::writeFile("Pricelist.pdf", "previous");
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit limited = previous;
-    limited.rlim_cur = 2000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    Status status = writePriceList(shop, numberedItems(100), "Pricelist.pdf");
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, SIG_DFL);
+    Status status;
+    {
+        pdftest::ScopedFileSizeLimit limit(2000);
+        status = writePriceList(shop, numberedItems(100), "Pricelist.pdf");
+    }
     EXPECT_EQ(status.message(), "write Pricelist.pdf: File too large");
     EXPECT_EQ(pdftest::readFile("Pricelist.pdf"), "previous");
     EXPECT_EQ(m_directory.entries(), std::vector<std::string>{"Pricelist.pdf"});

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,15 +110,11 @@ TEST_F(OutputFileTest, ARefusedWriteKeepsTheOldFile)
 {
     pdftest::writeFile("Pricelist.pdf", "the previous price list");
     // A file size limit makes the write fail part way, as a full disk would.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit limited = previous;
-    limited.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    Status written = writeWhole("Pricelist.pdf", std::string(5000, 'x'));
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, SIG_DFL);
+    Status written;
+    {
+        pdftest::ScopedFileSizeLimit limit(1000);
+        written = writeWhole("Pricelist.pdf", std::string(5000, 'x'));
+    }
 
     EXPECT_EQ(written.message(), "write Pricelist.pdf: File too large");
     EXPECT_EQ(pdftest::readFile("Pricelist.pdf"), "the previous price list");

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <clocale>
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -408,6 +409,22 @@ ScopedLocale::~ScopedLocale()
 bool ScopedLocale::set(const std::string& locale)
 {
     return std::setlocale(LC_ALL, locale.c_str()) != nullptr;
+}
+
+ScopedFileSizeLimit::ScopedFileSizeLimit(rlim_t bytes)
+{
+    // The write then fails with EFBIG instead of the signal ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &m_previous);
+    rlimit limited = m_previous;
+    limited.rlim_cur = bytes;
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit()
+{
+    setrlimit(RLIMIT_FSIZE, &m_previous);
+    std::signal(SIGXFSZ, SIG_DFL);
 }
 
 TemporaryDirectory::TemporaryDirectory()
