@@ -108,7 +108,7 @@ void removeAbandonedTemporaries(const std::wstring& target)
     const std::wstring directory = directoryOf(target);
     const std::wstring prefix = temporaryPrefix(target).substr(directory.size());
     std::error_code ignored;
-    const std::filesystem::path folder = directory.empty() ? std::filesystem::path(L".") : directory;
+    const std::filesystem::path folder(directory.empty() ? std::wstring(L".") : directory);
     for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
         const std::wstring name = entry.path().filename().wstring();
         if (name.compare(0, prefix.size(), prefix) != 0) {
