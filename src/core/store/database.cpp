@@ -70,7 +70,7 @@ Status bind(sqlite3_stmt* statement, std::initializer_list<Param> params)
             return errorFrom(sqlite3_db_handle(statement), code);
         ++index;
     }
-    return {};
+    return Status::success();
 }
 
 // Steps to the end, ignoring any rows: a PRAGMA answers with its new value.
@@ -81,7 +81,7 @@ Status runToEnd(sqlite3_stmt* statement)
         code = sqlite3_step(statement);
     if (code != SQLITE_DONE)
         return errorFrom(sqlite3_db_handle(statement), code);
-    return {};
+    return Status::success();
 }
 
 Status runOn(sqlite3* connection, std::string_view sql)
@@ -152,13 +152,13 @@ Status Cursor::read(std::initializer_list<std::string*> columns) const
         *target = columnText(statement, column);
         ++column;
     }
-    return {};
+    return Status::success();
 }
 
 Status Cursor::status() const
 {
     if (!m_statement || m_lastStep == SQLITE_ROW || m_lastStep == SQLITE_DONE)
-        return {};
+        return Status::success();
     return errorFrom(sqlite3_db_handle(m_statement.get()), m_lastStep);
 }
 
@@ -187,7 +187,7 @@ Result<Database> Database::open(std::string_view driverName, std::string dataSou
 Status Database::connect()
 {
     if (m_connection)
-        return {};
+        return Status::success();
     if (m_path.empty())
         return Error{"no database file given"};
 
@@ -203,7 +203,7 @@ Status Database::connect()
             return set;  // the half-set connection closes here; the next statement starts over
     }
     m_connection = std::move(connection);
-    return {};
+    return Status::success();
 }
 
 Status Database::execute(std::string_view sql, std::initializer_list<Param> params)
@@ -267,7 +267,7 @@ Status Database::commit()
 
 void Database::rollback()
 {
-    (void)execute("ROLLBACK");
+    ignoreResult(execute("ROLLBACK"));
 }
 
 }  // namespace pricelist

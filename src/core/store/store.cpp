@@ -13,8 +13,8 @@ void initDB()
 {
     // On a file we cannot use, start-up goes on: the reload right after
     // reports the failure.
-    (void)db.execute(sql::createBusinessTable);
-    (void)db.execute(sql::createItemsTable);
+    ignoreResult(db.execute(sql::createBusinessTable));
+    ignoreResult(db.execute(sql::createItemsTable));
 }
 
 void loadItemsFromDB()
@@ -28,7 +28,7 @@ void loadItemsFromDB()
     while (rows->next()) {
         Item item;
         // A NULL price leaves Price empty with ID and Item already read.
-        (void)rows->read({&item.ID, &item.Item, &item.Price});
+        ignoreResult(rows->read({&item.ID, &item.Item, &item.Price}));
         items.push_back(std::move(item));
     }
 }
@@ -67,7 +67,7 @@ Result<BusinessDetails> readBusinessDetails()
     }
     // A NULL column, which only another program can store, ends the reading
     // with the columns before it filled.
-    (void)row->read({&details.name, &details.address, &details.phone, &details.postal, &details.logo});
+    ignoreResult(row->read({&details.name, &details.address, &details.phone, &details.postal, &details.logo}));
     return details;
 }
 
