@@ -32,6 +32,17 @@ Error errorFrom(sqlite3* connection, int code)
     return Error{std::move(message)};
 }
 
+struct MutexLeaver {
+    void operator()(sqlite3_mutex* mutex) const { sqlite3_mutex_leave(mutex); }
+};
+
+std::unique_ptr<sqlite3_mutex, MutexLeaver> lockConnection(sqlite3_stmt* statement)
+{
+    sqlite3_mutex* mutex = sqlite3_db_mutex(sqlite3_db_handle(statement));
+    sqlite3_mutex_enter(mutex);
+    return std::unique_ptr<sqlite3_mutex, MutexLeaver>(mutex);
+}
+
 struct StatementDeleter {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
@@ -137,6 +148,10 @@ Status Cursor::read(std::initializer_list<std::string*> columns) const
     if (!m_statement || m_pending || m_lastStep != SQLITE_ROW)
         return Error{"no row to read"};
     sqlite3_stmt* statement = m_statement.get();
+    // In serialized mode every column call takes and releases the
+    // connection's mutex; held for the whole row, the calls inside only
+    // re-enter it, which costs a fraction of that when 100,000 rows are read.
+    const std::unique_ptr<sqlite3_mutex, MutexLeaver> locked = lockConnection(statement);
     const int count = sqlite3_column_count(statement);
     if (static_cast<std::size_t>(count) != columns.size()) {
         return Error{"expected " + std::to_string(count) + " columns to read into, got " +
@@ -202,7 +217,9 @@ Status Database::connect()
         if (Status set = runOn(raw, pragma); !set)
             return set;  // the half-set connection closes here; the next statement starts over
     }
+    static std::uint64_t connectionsOpened = 0;
     m_connection = std::move(connection);
+    m_connectionNumber = ++connectionsOpened;
     return Status::success();
 }
 
@@ -248,6 +265,16 @@ Status Database::queryRow(std::string_view sql, std::initializer_list<std::strin
 int Database::changes() const
 {
     return m_connection ? sqlite3_changes(m_connection.get()) : 0;
+}
+
+std::int64_t Database::totalChanges() const
+{
+    return m_connection ? sqlite3_total_changes64(m_connection.get()) : 0;
+}
+
+std::int64_t Database::lastInsertId() const
+{
+    return m_connection ? sqlite3_last_insert_rowid(m_connection.get()) : 0;
 }
 
 Status Database::begin()
