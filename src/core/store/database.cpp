@@ -103,19 +103,19 @@ Status runOn(sqlite3* connection, std::string_view sql)
     return runToEnd(statement->get());
 }
 
-std::string columnText(sqlite3_stmt* statement, int column)
+// A column's value as text: INTEGER as decimal, TEXT as stored; a REAL or
+// BLOB that a foreign writer left is taken as SQLite renders it as text.
+void readText(sqlite3_value* value, std::string& target)
 {
-    if (sqlite3_column_type(statement, column) == SQLITE_INTEGER) {
+    if (sqlite3_value_type(value) == SQLITE_INTEGER) {
         char digits[24];
-        const auto written =
-            std::to_chars(std::begin(digits), std::end(digits), sqlite3_column_int64(statement, column));
-        return std::string(digits, written.ptr);
+        const auto written = std::to_chars(std::begin(digits), std::end(digits), sqlite3_value_int64(value));
+        target.assign(digits, written.ptr);
+        return;
     }
-    // TEXT as stored; a REAL or BLOB that a foreign writer left is taken as
-    // SQLite renders it as text.
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    const int size = sqlite3_column_bytes(statement, column);
-    return text ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const int size = sqlite3_value_bytes(value);
+    target.assign(text ? text : "", text ? static_cast<std::size_t>(size) : 0);
 }
 
 }  // namespace
@@ -149,8 +149,9 @@ Status Cursor::read(std::initializer_list<std::string*> columns) const
         return Error{"no row to read"};
     sqlite3_stmt* statement = m_statement.get();
     // In serialized mode every column call takes and releases the
-    // connection's mutex; held for the whole row, the calls inside only
-    // re-enter it, which costs a fraction of that when 100,000 rows are read.
+    // connection's mutex. Held for the whole row, the values can be read
+    // through their sqlite3_value, which takes no lock of its own and is
+    // safe while the connection's mutex is held.
     const std::unique_ptr<sqlite3_mutex, MutexLeaver> locked = lockConnection(statement);
     const int count = sqlite3_column_count(statement);
     if (static_cast<std::size_t>(count) != columns.size()) {
@@ -159,12 +160,13 @@ Status Cursor::read(std::initializer_list<std::string*> columns) const
     }
     int column = 0;
     for (std::string* target : columns) {
-        if (sqlite3_column_type(statement, column) == SQLITE_NULL) {
+        sqlite3_value* value = sqlite3_column_value(statement, column);
+        if (sqlite3_value_type(value) == SQLITE_NULL) {
             const char* name = sqlite3_column_name(statement, column);
             return Error{"cannot read NULL as text in column " + std::to_string(column) + " (" +
                          (name ? name : "?") + ")"};
         }
-        *target = columnText(statement, column);
+        readText(value, *target);
         ++column;
     }
     return Status::success();

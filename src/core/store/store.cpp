@@ -36,7 +36,10 @@ void loadItemsFromDB()
         std::cout << "Error loading items: " << rows.message() << '\n' << std::flush;
         return;
     }
+    // The list was as long at its last read, give or take a few changes.
+    const std::size_t expected = items.size();
     items.clear();
+    items.reserve(expected + expected / 8);
     while (rows->next()) {
         Item item;
         // A NULL price leaves Price empty with ID and Item already read.
