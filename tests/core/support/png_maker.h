@@ -28,6 +28,8 @@ std::string pngHeaderChunk(const PngHeader& header);
 // A zlib stream of `raw`; level -1 is zlib's default.
 std::string zlibCompressed(std::string_view raw, int level = -1);
 
+// Each member has a default, so that a designated initializer names only what
+// a picture changes.
 struct PngPicture {
     int width = 0;
     int height = 0;
