@@ -11,8 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "image_test_support.h"
+#include "image_fixtures.h"
 #include "pdf/images/logo_file.h"
+#include "scratch_folder.h"
 
 namespace pricelist::pdf {
 namespace {
@@ -26,22 +27,6 @@ using testing::fixturePath;
 // extension's.
 class ImageFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_previous = fs::current_path();
-        m_dir = fs::temp_directory_path() / ("pricelist-images-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        fs::current_path(m_dir);
-    }
-
-    void TearDown() override
-    {
-        fs::current_path(m_previous);
-        fs::remove_all(m_dir);
-    }
-
     static void write(const std::string& path, const std::string& bytes)
     {
         std::ofstream(path, std::ios::binary) << bytes;
@@ -50,8 +35,7 @@ protected:
     static std::string reason(int code) { return std::strerror(code); }
 
 private:
-    fs::path m_previous;
-    fs::path m_dir;
+    testing::ScratchFolder m_folder;
 };
 
 TEST_F(ImageFileTest, TypeComesFromTheExtensionWhateverItsCase)

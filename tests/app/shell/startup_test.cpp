@@ -129,4 +129,4 @@ void StartupTest::realProgramCreatesTheDatabase()
 }
 
 QTEST_GUILESS_MAIN(StartupTest)
-#include "tst_startup.moc"
+#include "startup_test.moc"

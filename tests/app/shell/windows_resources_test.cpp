@@ -244,4 +244,4 @@ void WindowsResourcesTest::manifest()
 }
 
 QTEST_GUILESS_MAIN(WindowsResourcesTest)
-#include "tst_windows_resources.moc"
+#include "windows_resources_test.moc"

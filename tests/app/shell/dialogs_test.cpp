@@ -5,11 +5,11 @@
 #include <QWidget>
 
 #include "dialogs.h"
-#include "shell_fixture.h"
+#include "message_box.h"
 #include "translations.h"
 
-using pricelist::test::answerMessageBox;
-using pricelist::test::SeenMessageBox;
+using pricelist::testing::answerMessageBox;
+using pricelist::testing::SeenMessageBox;
 
 class DialogsTest : public QObject {
     Q_OBJECT
@@ -164,4 +164,4 @@ void DialogsTest::translatedWords()
 }
 
 QTEST_MAIN(DialogsTest)
-#include "tst_dialogs.moc"
+#include "dialogs_test.moc"

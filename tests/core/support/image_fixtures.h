@@ -1,15 +1,15 @@
 #pragma once
 
 #include <fstream>
-#include <ostream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-namespace pricelist::pdf::testing {
+namespace pricelist::testing {
 
 inline std::string fixturePath(const std::string& name)
 {
@@ -69,4 +69,4 @@ inline void PrintTo(const RefusedBytes& c, std::ostream* out)
     *out << c.name;
 }
 
-}  // namespace pricelist::pdf::testing
+}  // namespace pricelist::testing

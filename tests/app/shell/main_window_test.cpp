@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <limits>
 #include <QVBoxLayout>
 
@@ -23,7 +24,7 @@
 #include "hyperlink.h"
 #include "items/price_list_table.h"
 #include "main_window.h"
-#include "shell_fixture.h"
+#include "scratch_store.h"
 #include "vendor_contact.h"
 
 using namespace pricelist;
@@ -33,6 +34,37 @@ namespace {
 QString fromView(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The visible labels in `area` but those in `skipped`, from the top down and
+// left to right, as a reader meets them on the screen.
+QList<QLabel*> labelsInReadingOrder(QWidget* area, const QList<QWidget*>& skipped)
+{
+    QList<QLabel*> labels;
+    for (QLabel* label : area->findChildren<QLabel*>()) {
+        if (label->isVisible() && !skipped.contains(label)) {
+            labels << label;
+        }
+    }
+    auto topLeft = [area](QLabel* label) { return label->mapTo(area, QPoint(0, 0)); };
+    std::sort(labels.begin(), labels.end(), [&](QLabel* a, QLabel* b) {
+        const QPoint pa = topLeft(a), pb = topLeft(b);
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    return labels;
+}
+
+// The first `count` widgets that Tab reaches from `start`, `start` first.
+QList<QWidget*> tabStops(QWidget* start, qsizetype count)
+{
+    QList<QWidget*> stops{start};
+    for (QWidget* next = start->nextInFocusChain(); next != start && stops.size() < count;
+         next = next->nextInFocusChain()) {
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled()) {
+            stops << next;
+        }
+    }
+    return stops;
 }
 
 }  // namespace
@@ -50,7 +82,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { m_store = std::make_unique<test::TempStore>(); }
+    void init() { m_store = std::make_unique<testing::ScratchStore>(); }
     void cleanup() { m_store.reset(); }
 
     void windowTitleSizeAndTabs();
@@ -65,7 +97,7 @@ private slots:
     void metadataAndIcon();
 
 private:
-    std::unique_ptr<test::TempStore> m_store;
+    std::unique_ptr<testing::ScratchStore> m_store;
 };
 
 void MainWindowTest::windowTitleSizeAndTabs()
@@ -92,32 +124,36 @@ void MainWindowTest::windowTitleSizeAndTabs()
 void MainWindowTest::detailsTabLayout()
 {
     ui::MainWindow w(QUrl{});
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
     ui::DetailsTab* form = w.detailsTab();
     QVERIFY(!qobject_cast<QScrollArea*>(w.tabs()->widget(0)));
 
-    auto* box = qobject_cast<QVBoxLayout*>(form->layout());
-    QVERIFY(box);
-    auto* heading = qobject_cast<QLabel*>(box->itemAt(0)->widget());
-    QVERIFY(heading);
-    QCOMPARE(heading->text(), QStringLiteral("Business/Company Details"));
-    QVERIFY(!heading->font().bold());
-    auto* rows = qobject_cast<QFormLayout*>(box->itemAt(1)->layout());
-    QVERIFY(rows);
-    QCOMPARE(box->itemAt(2)->widget(), form->selectLogoBtn());
-    QCOMPARE(box->itemAt(3)->widget(), form->saveBusinessBtn());
+    // What a reader meets from the top down, whatever layouts hold it.
+    const QList<QLabel*> labels = labelsInReadingOrder(form, {form->bLogo()});
+    QStringList texts;
+    for (QLabel* label : labels) {
+        texts << label->text();
+    }
+    QCOMPARE(texts, QStringList({"Business/Company Details", "Company Name", "Address", "Phone", "Postal",
+                                 "Logo Path"}));
+    QVERIFY(!labels[0]->font().bold());
+    QVERIFY(!labels[0]->buddy());
+
+    // Each label names its entry: a click on it or its mnemonic goes there,
+    // and a screen reader reads it for the entry.
+    const QList<QWidget*> named{form->bName(), form->bAddr(), form->bPhone(), form->bPostal(), form->bLogo()};
+    for (int i = 0; i < named.size(); ++i) {
+        QCOMPARE(labels[i + 1]->buddy(), named[i]);
+    }
+
     QCOMPARE(form->selectLogoBtn()->text(), QStringLiteral("Upload Logo"));
     QCOMPARE(form->saveBusinessBtn()->text(), QStringLiteral("Save Business Details"));
+    // Tab walks the entries from the top, then the two buttons.
+    const QList<QWidget*> tabOrder{form->bName(),   form->bAddr(),         form->bPhone(),
+                                   form->bPostal(), form->selectLogoBtn(), form->saveBusinessBtn()};
+    QCOMPARE(tabStops(form->bName(), tabOrder.size()), tabOrder);
 
-    const QStringList labels{"Company Name", "Address", "Phone", "Postal", "Logo Path"};
-    const QList<QWidget*> fields{form->bName(), form->bAddr(), form->bPhone(), form->bPostal(),
-                                 form->bLogo()};
-    QCOMPARE(rows->rowCount(), 5);
-    for (int row = 0; row < 5; ++row) {
-        auto* label = qobject_cast<QLabel*>(rows->itemAt(row, QFormLayout::LabelRole)->widget());
-        QVERIFY(label);
-        QCOMPARE(label->text(), labels[row]);
-        QCOMPARE(rows->itemAt(row, QFormLayout::FieldRole)->widget(), fields[row]);
-    }
     for (QLineEdit* entry : {form->bName(), form->bAddr(), form->bPhone(), form->bPostal()}) {
         QVERIFY(entry->placeholderText().isEmpty());
         // No length limit: a long name or address is kept whole.
@@ -297,4 +333,4 @@ void MainWindowTest::metadataAndIcon()
 }
 
 QTEST_MAIN(MainWindowTest)
-#include "tst_main_window.moc"
+#include "main_window_test.moc"

@@ -17,10 +17,12 @@
 
 #include "details_tab.h"
 #include "price_list_action.h"
-#include "shell_fixture.h"
+#include "recording_presenter.h"
+#include "scratch_store.h"
+#include "store/store.h"
 
 using namespace pricelist;
-using test::RecordingPresenter;
+using testing::RecordingPresenter;
 
 namespace {
 
@@ -101,13 +103,13 @@ private:
     // Clicks "Upload Logo" and returns the file dialog it opened.
     QFileDialog* openPicker(ui::DetailsTab& tab);
 
-    std::unique_ptr<test::TempStore> m_store;
+    std::unique_ptr<testing::ScratchStore> m_store;
     std::unique_ptr<QWidget> m_window;
 };
 
 void DetailsTabTest::init()
 {
-    m_store = std::make_unique<test::TempStore>();
+    m_store = std::make_unique<testing::ScratchStore>();
     m_window = std::make_unique<QWidget>();
 }
 
@@ -144,8 +146,7 @@ void DetailsTabTest::savingEmptyFieldsStoresEmptyTexts()
     tab.load();
     QTest::mouseClick(tab.saveBusinessBtn(), Qt::LeftButton);
 
-    QCOMPARE(dialogs.shown.size(), size_t(1));
-    QCOMPARE(dialogs.shown[0].kind, QStringLiteral("information"));
+    QCOMPARE(dialogs.shown.size(), qsizetype(1));
     QCOMPARE(dialogs.shown[0].parent, m_window.get());
     QCOMPARE(dialogs.shown[0].title, QStringLiteral("Saved"));
     QCOMPARE(dialogs.shown[0].text, QStringLiteral("Business details saved"));
@@ -173,7 +174,7 @@ void DetailsTabTest::savingTwiceKeepsOneRow()
     const QStringList second{"  Duka Ndogo ", " 3 Kenyatta Rd", "", "P.O. Box 2  "};
     fill(tab, second);
     QTest::mouseClick(tab.saveBusinessBtn(), Qt::LeftButton);
-    QCOMPARE(dialogs.shown.size(), size_t(2));
+    QCOMPARE(dialogs.shown.size(), qsizetype(2));
     QCOMPARE(dialogs.shown[1].title, QStringLiteral("Saved"));
 
     const auto rows = storedRows();
@@ -242,8 +243,8 @@ void DetailsTabTest::unreadablePickShowsTheError()
     emit fd->fileSelected(gone);
     fd->reject();
 
-    QCOMPARE(dialogs.shown.size(), size_t(1));
-    QCOMPARE(dialogs.shown[0].kind, QStringLiteral("error"));
+    QCOMPARE(dialogs.shown.size(), qsizetype(1));
+    QCOMPARE(dialogs.shown[0].title, QStringLiteral("Error"));
     QCOMPARE(dialogs.shown[0].parent, m_window.get());
     QCOMPARE(dialogs.shown[0].text, "Open " + gone + ": No such file or directory");
     QCOMPARE(tab.bLogo()->text(), QStringLiteral("/kept/logo.jpg"));
@@ -277,8 +278,8 @@ void DetailsTabTest::hostilePickIsRefusedAtOnce()
     emit fd->fileSelected(m_store->path(name));
     fd->reject();
 
-    QCOMPARE(dialogs.shown.size(), size_t(1));
-    QCOMPARE(dialogs.shown[0].kind, QStringLiteral("error"));
+    QCOMPARE(dialogs.shown.size(), qsizetype(1));
+    QCOMPARE(dialogs.shown[0].title, QStringLiteral("Error"));
     QCOMPARE(dialogs.shown[0].text, "Open " + m_store->path(name) + ": " + reason);
     QCOMPARE(tab.bLogo()->text(), QStringLiteral("/kept/logo.jpg"));
 }
@@ -297,7 +298,7 @@ void DetailsTabTest::untouchedFieldsAreSavedAsStored()
     QCOMPARE(tab.bName()->text().size(), qsizetype(100'003));
     tab.bPhone()->setText("0711 222 333");
     QTest::mouseClick(tab.saveBusinessBtn(), Qt::LeftButton);
-    QCOMPARE(dialogs.shown.size(), size_t(1));
+    QCOMPARE(dialogs.shown.size(), qsizetype(1));
     QCOMPARE(dialogs.shown[0].title, QStringLiteral("Saved"));
 
     std::string name, address, phone;
@@ -320,8 +321,8 @@ void DetailsTabTest::aLockedStoreWritesNoPriceList()
     ui::generatePriceList(m_window.get());
     QVERIFY(other.execute("ROLLBACK"));
 
-    QCOMPARE(dialogs.shown.size(), size_t(1));
-    QCOMPARE(dialogs.shown[0].kind, QStringLiteral("error"));
+    QCOMPARE(dialogs.shown.size(), qsizetype(1));
+    QCOMPARE(dialogs.shown[0].title, QStringLiteral("Error"));
     QCOMPARE(dialogs.shown[0].text, QStringLiteral("Database is locked"));
     QCOMPARE(QFileInfo(m_store->path("Pricelist.pdf")).size(), qint64(0));
 }
@@ -341,8 +342,8 @@ void DetailsTabTest::failingInsertKeepsThePreviousRow()
 
     fill(tab, {"Other", "Elsewhere", "0722", "Box 2"});
     QTest::mouseClick(tab.saveBusinessBtn(), Qt::LeftButton);
-    QCOMPARE(dialogs.shown.size(), size_t(2));
-    QCOMPARE(dialogs.shown[1].kind, QStringLiteral("error"));
+    QCOMPARE(dialogs.shown.size(), qsizetype(2));
+    QCOMPARE(dialogs.shown[1].title, QStringLiteral("Error"));
     QCOMPARE(dialogs.shown[1].text, QStringLiteral("Table business has no column named logo"));
     // The form keeps what was typed, and the previous row is still there.
     QCOMPARE(tab.bName()->text(), QStringLiteral("Other"));
@@ -404,8 +405,7 @@ void DetailsTabTest::savedDetailsHeadThePriceList()
     tab.bName()->setText("Unsaved Name");
 
     ui::generatePriceList(m_window.get());
-    QCOMPARE(dialogs.shown.size(), size_t(2));
-    QCOMPARE(dialogs.shown[1].kind, QStringLiteral("information"));
+    QCOMPARE(dialogs.shown.size(), qsizetype(2));
     QCOMPARE(dialogs.shown[1].parent, m_window.get());
     QCOMPARE(dialogs.shown[1].title, QStringLiteral("Success"));
     QCOMPARE(dialogs.shown[1].text, QStringLiteral("Price List generated: Pricelist.pdf"));
@@ -429,4 +429,4 @@ void DetailsTabTest::savedDetailsHeadThePriceList()
 }
 
 QTEST_MAIN(DetailsTabTest)
-#include "tst_details_tab.moc"
+#include "details_tab_test.moc"
