@@ -11,6 +11,7 @@ work="$build/packaging-check"
 stage="$work/stage"
 app_id=com.doded.Pricelist
 program=vorir-ivode-vadu
+icon_sizes="16 22 24 32 48 64 128 256 512"
 export QT_QPA_PLATFORM=offscreen
 
 passed=0
@@ -41,6 +42,15 @@ desktop="$stage/usr/share/applications/$app_id.desktop"
 metainfo="$stage/usr/share/metainfo/$app_id.metainfo.xml"
 check "desktop-file-validate accepts the desktop entry" desktop-file-validate "$desktop"
 check "appstreamcli validates the metainfo" appstreamcli validate --no-net "$metainfo"
+iconsHaveTheirSizes() {
+    local wrong=0
+    for size in $icon_sizes; do
+        local icon="$stage/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png"
+        file "$icon" | grep -q "PNG image data, $size x $size," || { echo "  not $size x $size: $icon"; wrong=1; }
+    done
+    return $wrong
+}
+check "every installed icon is a PNG of its folder's size" iconsHaveTheirSizes
 
 # -- The menu's launcher, run as the desktop entry's Exec line says, for a
 # user with a fresh home folder. Answers the folder the database appeared in.
@@ -109,7 +119,7 @@ if [[ -n "$deb" ]]; then
         return $missing
     }
     icons=()
-    for size in 16 22 24 32 48 64 128 256 512; do
+    for size in $icon_sizes; do
         icons+=("share/icons/hicolor/${size}x$size/apps/$app_id.png")
     done
     check "the package holds the program, launcher, desktop entry, metainfo and icons" holdsAll \
