@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages the program needs to build and run;
-# with --package, also those that make its Debian package; with --tests,
-# those and what its tests, benchmarks, fuzzers and package checks need.
+# with --package, also those that make its Debian package and try it in a
+# fresh Debian (debootstrap); with --tests, those and what its tests,
+# benchmarks, fuzzers and package checks need.
 set -euo pipefail
 
 packages=(
@@ -10,7 +11,7 @@ packages=(
     libsqlite3-dev zlib1g-dev libjpeg-dev libgif-dev libdeflate-dev
 )
 if [[ "${1:-}" == "--package" || "${1:-}" == "--tests" ]]; then
-    packages+=(dpkg-dev file)
+    packages+=(dpkg-dev file debootstrap)
 fi
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(

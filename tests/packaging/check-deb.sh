@@ -92,8 +92,9 @@ check "the launcher starts the program in ~/Documents/Price List" \
 check "the launcher starts the program in the documents folder the user named" \
     startsIn named "mkdir -p .config && echo 'XDG_DOCUMENTS_DIR=\"\$HOME/Dokumente\"' >.config/user-dirs.dirs" \
     "Dokumente/Price List"
+# The folder is there from the first start; the database is made afresh to show where this start was.
 check "the launcher starts the program in the same folder the second time" \
-    startsIn plain ":" "Documents/Price List"
+    startsIn plain "rm 'Documents/Price List/pricelist.db'" "Documents/Price List"
 refusesBlockedFolder() {
     local home="$work/home-blocked"
     mkdir -p "$home"
