@@ -58,7 +58,8 @@ exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 launch() {
     local home=$1
     local out="$home.out"
-    (cd "$home" && HOME="$home" XDG_CONFIG_HOME="$home/.config" "$stage$exec_line" >"$out" 2>&1) &
+    # exec: the process started is the launcher, which becomes the program, so the kill below ends it.
+    (cd "$home" && HOME="$home" XDG_CONFIG_HOME="$home/.config" exec "$stage$exec_line" >"$out" 2>&1) &
     local pid=$!
     local database=""
     for _ in $(seq 100); do
