@@ -1,0 +1,328 @@
+#include "pdf/text/shaper.h"
+
+#include <algorithm>
+
+#include <fribidi.h>
+
+#include "pdf/winansi.h"
+
+namespace pricelist::pdf::text {
+
+namespace {
+
+constexpr char32_t replacement = U'?';
+
+bool isMark(hb_unicode_general_category_t category)
+{
+    return category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
+           category == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
+           category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
+}
+
+bool isVariationSelector(char32_t c)
+{
+    return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+bool isNeutralScript(hb_script_t script)
+{
+    return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
+}
+
+// Characters that can make a line anything but left to right: the Hebrew,
+// Arabic, Syriac and Thaana blocks and their presentation forms, the bidi
+// controls, and the historic right-to-left scripts. Without any, every level
+// is 0 and the bidi algorithm is skipped.
+bool mayBeRightToLeft(char32_t c)
+{
+    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
+           c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+           (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
+}
+
+}  // namespace
+
+void appendUtf8(std::string& out, std::u32string_view codePoints)
+{
+    for (char32_t c : codePoints) {
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+}
+
+Shaper::Shaper() : m_chain(FontChain::instance()), m_buffer(hb_buffer_create()) {}
+
+Shaper::~Shaper()
+{
+    hb_buffer_destroy(m_buffer);
+}
+
+void Shaper::decode(std::string_view utf8)
+{
+    std::u32string& text = m_shaped.text;
+    text.clear();
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        char32_t c = 0;
+        int length = decodeUtf8(utf8, i, c);
+        if (length == 0) {
+            text.push_back(replacement);
+            ++i;
+        } else {
+            text.push_back(c);
+            i += static_cast<std::size_t>(length);
+        }
+    }
+}
+
+void Shaper::chooseFamilies()
+{
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    std::u32string& text = m_shaped.text;
+    m_families.assign(text.size(), 0);
+    int previous = -1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        hb_unicode_general_category_t category = hb_unicode_general_category(unicode, c);
+        bool format = category == HB_UNICODE_GENERAL_CATEGORY_FORMAT || isVariationSelector(c);
+        int family = -1;
+        if (previous >= 0 && (format || (isMark(category) && m_chain.hasGlyph(previous, c)))) {
+            // A mark or a joiner belongs to the character before it.
+            family = previous;
+        } else {
+            bool neutral = isNeutralScript(hb_unicode_script(unicode, c));
+            family = m_chain.familyFor(c, neutral ? previous : -1);
+        }
+        if (family < 0 && format) {
+            family = 0;  // invisible: the shaper drops it
+        } else if (family < 0) {
+            text[i] = replacement;
+            family = m_chain.familyFor(replacement, previous);
+        }
+        m_families[i] = family;
+        previous = family;
+    }
+}
+
+void Shaper::resolveScripts()
+{
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    const std::u32string& text = m_shaped.text;
+    m_scripts.assign(text.size(), HB_SCRIPT_COMMON);
+    hb_script_t previous = HB_SCRIPT_INVALID;
+    std::size_t leading = 0;  // neutral characters before the first real script
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        hb_script_t script = hb_unicode_script(unicode, text[i]);
+        if (isNeutralScript(script)) {
+            if (previous == HB_SCRIPT_INVALID) {
+                ++leading;
+                continue;
+            }
+            script = previous;
+        }
+        if (previous == HB_SCRIPT_INVALID) {
+            std::fill(m_scripts.begin(), m_scripts.begin() + static_cast<std::ptrdiff_t>(leading), script);
+        }
+        m_scripts[i] = script;
+        previous = script;
+    }
+}
+
+void Shaper::resolveLevels()
+{
+    const std::u32string& text = m_shaped.text;
+    m_levels.assign(text.size(), 0);
+    if (std::none_of(text.begin(), text.end(), mayBeRightToLeft)) {
+        return;
+    }
+    auto length = static_cast<FriBidiStrIndex>(text.size());
+    const auto* chars = reinterpret_cast<const FriBidiChar*>(text.data());
+    std::vector<FriBidiCharType> types(text.size());
+    std::vector<FriBidiBracketType> brackets(text.size());
+    std::vector<FriBidiLevel> levels(text.size());
+    fribidi_get_bidi_types(chars, length, types.data());
+    fribidi_get_bracket_types(chars, length, types.data(), brackets.data());
+    FriBidiParType direction = FRIBIDI_PAR_ON;
+    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &direction,
+                                            levels.data()) == 0) {
+        return;  // out of memory: left to right is still readable
+    }
+    std::copy(levels.begin(), levels.end(), m_levels.begin());
+}
+
+void Shaper::itemize()
+{
+    m_items.clear();
+    auto size = static_cast<std::uint32_t>(m_shaped.text.size());
+    for (std::uint32_t i = 0; i < size; ++i) {
+        bool same = !m_items.empty() && m_items.back().family == m_families[i] &&
+                    m_items.back().level == m_levels[i] && m_items.back().script == m_scripts[i];
+        if (same) {
+            m_items.back().end = i + 1;
+        } else {
+            m_items.push_back({i, i + 1, m_families[i], m_levels[i], m_scripts[i]});
+        }
+    }
+    // Visual order (rule L2): from the highest level down to the lowest odd
+    // one, every sequence of items at that level or above is reversed.
+    int highest = 0;
+    int lowestOdd = 255;
+    for (const Item& item : m_items) {
+        highest = std::max(highest, item.level);
+        if (item.level % 2 == 1) {
+            lowestOdd = std::min(lowestOdd, item.level);
+        }
+    }
+    for (int level = highest; level >= lowestOdd; --level) {
+        auto it = m_items.begin();
+        while (it != m_items.end()) {
+            if (it->level < level) {
+                ++it;
+                continue;
+            }
+            auto end = std::find_if(it, m_items.end(), [level](const Item& item) { return item.level < level; });
+            std::reverse(it, end);
+            it = end;
+        }
+    }
+}
+
+void Shaper::shapeItem(const Item& item, bool bold, GlyphRun& run)
+{
+    FontId face = m_chain.face(item.family, bold);
+    auto size = static_cast<std::uint32_t>(m_shaped.text.size());
+    hb_buffer_clear_contents(m_buffer);
+    hb_buffer_set_direction(m_buffer, item.level % 2 == 1 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_script(m_buffer, static_cast<hb_script_t>(item.script));
+    unsigned flags = HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES;
+    flags |= item.start == 0 ? HB_BUFFER_FLAG_BOT : 0;
+    flags |= item.end == size ? HB_BUFFER_FLAG_EOT : 0;
+    hb_buffer_set_flags(m_buffer, static_cast<hb_buffer_flags_t>(flags));
+    // The whole line goes in as context, so that joining looks across runs.
+    hb_buffer_add_utf32(m_buffer, reinterpret_cast<const std::uint32_t*>(m_shaped.text.data()),
+                        static_cast<int>(size), item.start, static_cast<int>(item.end - item.start));
+    hb_shape(m_chain.font(face), m_buffer, nullptr, 0);
+
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(m_buffer, &count);
+    m_clusters.clear();
+    for (unsigned i = 0; i < count; ++i) {
+        m_clusters.push_back(infos[i].cluster);
+    }
+    std::sort(m_clusters.begin(), m_clusters.end());
+    double toThousandths = 1000.0 / m_chain.unitsPerEm(face);
+    run.font = face;
+    run.rightToLeft = item.level % 2 == 1;
+    run.glyphs.resize(count);
+    run.advance = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        Glyph& glyph = run.glyphs[i];
+        std::uint32_t cluster = infos[i].cluster;
+        glyph.id = infos[i].codepoint;
+        glyph.advance = positions[i].x_advance * toThousandths;
+        glyph.xOffset = positions[i].x_offset * toThousandths;
+        glyph.yOffset = positions[i].y_offset * toThousandths;
+        glyph.cluster = cluster;
+        bool firstOfCluster = i == 0 || infos[i - 1].cluster != cluster;
+        auto next = std::upper_bound(m_clusters.begin(), m_clusters.end(), cluster);
+        std::uint32_t end = next == m_clusters.end() ? item.end : *next;
+        glyph.textStart = cluster;
+        glyph.textLength = firstOfCluster ? end - cluster : 0;
+        run.advance += glyph.advance;
+    }
+}
+
+const ShapedText& Shaper::shape(std::string_view utf8, bool bold)
+{
+    decode(utf8);
+    chooseFamilies();
+    resolveScripts();
+    resolveLevels();
+    itemize();
+    m_shaped.runs.resize(m_items.size());
+    m_shaped.advance = 0;
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        shapeItem(m_items[i], bold, m_shaped.runs[i]);
+        m_shaped.advance += m_shaped.runs[i].advance;
+    }
+    return m_shaped;
+}
+
+std::vector<std::string> Shaper::breakLines(std::string_view utf8, double limit, bool bold)
+{
+    const ShapedText& shaped = shape(utf8, bold);
+    const std::u32string& text = shaped.text;
+    std::vector<double> advances(text.size(), 0.0);
+    std::vector<bool> clusterStart(text.size() + 1, false);
+    clusterStart[text.size()] = true;
+    for (const GlyphRun& run : shaped.runs) {
+        for (const Glyph& glyph : run.glyphs) {
+            advances[glyph.cluster] += glyph.advance;
+            clusterStart[glyph.cluster] = true;
+        }
+    }
+    auto nextClusterStart = [&](std::size_t i) {
+        do {
+            ++i;
+        } while (!clusterStart[i]);
+        return i;
+    };
+
+    std::vector<std::string> lines;
+    auto emit = [&](std::size_t from, std::size_t to) {
+        lines.emplace_back();
+        appendUtf8(lines.back(), std::u32string_view(text).substr(from, to - from));
+    };
+    std::size_t start = 0;
+    std::size_t i = 0;
+    std::size_t lastSpace = std::u32string::npos;
+    double lineWidth = 0;
+    bool broken = false;
+    while (i < text.size()) {
+        if (text[i] == U' ') {
+            lastSpace = i;
+        }
+        lineWidth += advances[i];
+        if (lineWidth <= limit) {
+            ++i;
+            continue;
+        }
+        if (lastSpace == std::u32string::npos) {
+            // Inside a word, between clusters; a cluster wider than the whole
+            // line still needs a line of its own.
+            while (i > start && !clusterStart[i]) {
+                --i;
+            }
+            i = i == start ? nextClusterStart(i) : i;
+            emit(start, i);
+            start = i;
+        } else {
+            emit(start, lastSpace);
+            start = lastSpace + 1;
+            i = start;
+        }
+        lineWidth = 0;
+        lastSpace = std::u32string::npos;
+        broken = true;
+    }
+    if (start < text.size() || !broken) {
+        emit(start, text.size());
+    }
+    return lines;
+}
+
+}  // namespace pricelist::pdf::text
