@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <vector>
 
+#include <hb.h>
+
 namespace pricelist::pdf::text {
 
 // The font files, compiled in by embed_file.cmake.

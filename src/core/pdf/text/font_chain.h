@@ -4,7 +4,10 @@
 #include <memory>
 #include <string_view>
 
-#include <hb.h>
+// HarfBuzz's types, declared as its header does, so that users of the text
+// units need not see its headers.
+struct hb_face_t;
+struct hb_font_t;
 
 namespace pricelist::pdf::text {
 

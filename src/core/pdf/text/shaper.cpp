@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <fribidi.h>
+#include <hb.h>
 
 #include "pdf/winansi.h"
 

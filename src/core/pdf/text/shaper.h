@@ -7,6 +7,8 @@
 
 #include "pdf/text/font_chain.h"
 
+struct hb_buffer_t;
+
 namespace pricelist::pdf::text {
 
 // One glyph as shaped, in thousandths of the font size.
