@@ -138,11 +138,20 @@ std::uint16_t FontSubsets::code(FontId face, std::uint32_t glyph, std::u32string
         return 0;
     }
     Used& entry = used(face);
-    entry.key.assign(1, static_cast<char32_t>(glyph));
-    entry.key.append(characters);
-    auto known = entry.codes.find(entry.key);
-    if (known != entry.codes.end()) {
-        return known->second;
+    if (glyph >= entry.firstCodes.size()) {
+        entry.firstCodes.resize(glyph + 1, 0);
+    }
+    std::uint16_t first = entry.firstCodes[glyph];
+    if (first != 0 && entry.texts[first] == characters) {
+        return first;
+    }
+    if (first != 0) {
+        entry.key.assign(1, static_cast<char32_t>(glyph));
+        entry.key.append(characters);
+        auto known = entry.codes.find(entry.key);
+        if (known != entry.codes.end()) {
+            return known->second;
+        }
     }
     if (entry.glyphs.size() > maxCodes) {
         return 0;  // two bytes are spent: draw nothing rather than a wrong glyph
@@ -153,7 +162,11 @@ std::uint16_t FontSubsets::code(FontId face, std::uint32_t glyph, std::u32string
     hb_font_t* font = m_chain.font(face);
     entry.widths.push_back(static_cast<int>(std::lround(
         hb_font_get_glyph_h_advance(font, glyph) * 1000.0 / m_chain.unitsPerEm(face))));
-    entry.codes.emplace(entry.key, code);
+    if (first == 0) {
+        entry.firstCodes[glyph] = code;
+    } else {
+        entry.codes.emplace(entry.key, code);
+    }
     return code;
 }
 

@@ -37,7 +37,10 @@ private:
         std::vector<std::uint32_t> glyphs;  // by code; code 0 is the .notdef glyph
         std::vector<std::u32string> texts;  // by code
         std::vector<int> widths;            // by code
-        std::unordered_map<std::u32string, std::uint16_t> codes;  // glyph then characters
+        // The first code of each glyph, by glyph; a glyph showing other
+        // characters too has its further codes by glyph then characters.
+        std::vector<std::uint16_t> firstCodes;
+        std::unordered_map<std::u32string, std::uint16_t> codes;
         std::u32string key;                                      // scratch
     };
 

@@ -3,11 +3,14 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "pdf/text/font_chain.h"
 
 struct hb_buffer_t;
+struct hb_set_t;
+struct hb_shape_plan_t;
 
 namespace pricelist::pdf::text {
 
@@ -47,9 +50,15 @@ struct ShapedText {
 // run before them where its face has them), runs are split where the face,
 // the script or the bidi level changes, put in visual order by the Unicode
 // bidi algorithm (FriBidi) and shaped by HarfBuzz.
+//
+// Where a face's layout never looks at the space, its runs are shaped word
+// by word and a word shaped once is reused; a word whose glyphs no lookup of
+// the face touches takes the glyphs its characters map to without shaping.
+// Both give what shaping the whole run gives; `reuseWords` false shapes
+// every run whole, to check that.
 class Shaper {
 public:
-    Shaper();
+    explicit Shaper(bool reuseWords = true);
     ~Shaper();
     Shaper(const Shaper&) = delete;
     Shaper& operator=(const Shaper&) = delete;
@@ -77,7 +86,24 @@ private:
     void resolveScripts();
     void resolveLevels();
     void itemize();
+    // What the face's layout for a script and direction touches.
+    struct Layout {
+        hb_shape_plan_t* plan = nullptr;
+        hb_set_t* active = nullptr;  // glyphs some lookup reads
+        bool wordByWord = false;
+    };
+
     void shapeItem(const Item& item, bool bold, GlyphRun& run);
+    void shapeWhole(const Item& item, FontId face, const Layout& layout, GlyphRun& run);
+    void appendWord(const Item& item, FontId face, const Layout& layout, std::uint32_t start, std::uint32_t end,
+                    GlyphRun& run);
+    // Shapes text[start, end) into `glyphs`, their text positions relative
+    // to `start`; `context` shows the shaper the rest of the line.
+    void shapeRange(FontId face, const Layout& layout, const Item& item, std::uint32_t start, std::uint32_t end,
+                    bool context, std::vector<Glyph>& glyphs);
+    static void appendShaped(const std::vector<Glyph>& glyphs, std::uint32_t start, GlyphRun& run);
+    bool inert(const Layout& layout, FontId face, char32_t c, std::uint32_t& glyph) const;
+    const Layout& layout(FontId face, std::uint32_t script, bool rightToLeft);
 
     const FontChain& m_chain;
     hb_buffer_t* m_buffer;
@@ -87,6 +113,13 @@ private:
     std::vector<std::uint8_t> m_levels;
     std::vector<Item> m_items;
     std::vector<std::uint32_t> m_clusters;  // scratch: one item's cluster starts
+    bool m_reuseWords;
+    std::unordered_map<std::uint64_t, Layout> m_layouts;
+    // Words shaped, by face, script, direction and characters; positions
+    // relative to the word.
+    std::unordered_map<std::u32string, std::vector<Glyph>> m_words;
+    std::u32string m_key;         // scratch
+    std::vector<Glyph> m_shaping;  // scratch
 };
 
 // Appends `codePoints` as UTF-8.
