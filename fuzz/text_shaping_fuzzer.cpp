@@ -32,7 +32,8 @@ void shapeAndSubset(std::string_view input, bool bold, double limit)
         for (const text::Glyph& glyph : run.glyphs) {
             check(glyph.cluster < shaped.text.size());
             check(glyph.textStart + glyph.textLength <= shaped.text.size());
-            std::u32string_view characters = std::u32string_view(shaped.text).substr(glyph.textStart, glyph.textLength);
+            std::u32string_view characters =
+                std::u32string_view(shaped.text).substr(glyph.textStart, glyph.textLength);
             std::uint16_t code = subsets.code(run.font, glyph.id, characters);
             check(subsets.width(run.font, code) >= 0);
         }

@@ -362,7 +362,8 @@ double Document::alignOffset(double width, double textWidth, std::string_view al
     return m_cellMargin;
 }
 
-void Document::drawText(double x, double y, double width, double height, CellText text, std::string_view align)
+void Document::drawText(double x, double y, double width, double height, CellText text,
+                        std::string_view align)
 {
     if (!m_font.font) {
         fail(Error{"no font has been set"});
@@ -416,7 +417,8 @@ std::u16string Document::actualText(const text::ShapedText& shaped)
     return units;
 }
 
-void Document::drawGlyphs(double x, double baseline, double width, std::string_view utf8, std::string_view align)
+void Document::drawGlyphs(double x, double baseline, double width, std::string_view utf8,
+                          std::string_view align)
 {
     const text::ShapedText& shaped = shaper().shape(utf8, bold());
     double size = m_font.sizePt;
@@ -431,8 +433,7 @@ void Document::drawGlyphs(double x, double baseline, double width, std::string_v
             std::u32string_view characters =
                 std::u32string_view(shaped.text).substr(glyph.textStart, glyph.textLength);
             std::uint16_t code = m_subsets->code(run.font, glyph.id, characters);
-            m_placed.push_back(
-                {code, pen + glyph.xOffset, glyph.yOffset, m_subsets->width(run.font, code)});
+            m_placed.push_back({code, pen + glyph.xOffset, glyph.yOffset, m_subsets->width(run.font, code)});
             pen += glyph.advance;
         }
         page().glyphRun(m_subsets->resource(run.font), size, runX, y, m_placed);

@@ -196,7 +196,7 @@ private:
     std::unique_ptr<text::Shaper> m_shaper;
     std::unique_ptr<text::FontSubsets> m_subsets;
     std::vector<PlacedGlyph> m_placed;  // scratch for one run
-    ByteBuffer m_bytes;     // the finished file
+    ByteBuffer m_bytes;                 // the finished file
     Status m_status;
 };
 

@@ -31,9 +31,9 @@ struct EmbeddedFont {
 
 // What goes into the file once every page is in.
 struct FileResources {
-    std::vector<CoreFont> fonts;          // font resource /Fn is fonts[n - 1]
+    std::vector<CoreFont> fonts;              // font resource /Fn is fonts[n - 1]
     std::vector<EmbeddedFont> embeddedFonts;  // font resource /Un is embeddedFonts[n - 1]
-    std::vector<const PdfImage*> images;  // image resource /In is images[n - 1]
+    std::vector<const PdfImage*> images;      // image resource /In is images[n - 1]
     std::string_view producer;
     std::string date;  // "D:YYYYMMDDHHMMSS"
 };

@@ -106,8 +106,9 @@ TEST_P(ScriptPriceListTest, TextsPrintInEmbeddedSubsetsAndReadBack)
     ASSERT_EQ(itemCells.size(), 3u);
     for (std::size_t i = 0; i < 2; ++i) {
         const pdftest::Rectangle& cell = itemCells[i];
-        EXPECT_GT(inkIn(page, cell.x + 0.5, cell.y + 0.5, cell.x + cell.width - 0.5, cell.y + cell.height - 0.5),
-                  30)
+        EXPECT_GT(
+            inkIn(page, cell.x + 0.5, cell.y + 0.5, cell.x + cell.width - 0.5, cell.y + cell.height - 0.5),
+            30)
             << "item " << i + 1;
     }
 }
@@ -134,12 +135,13 @@ TEST_P(RightAlignmentTest, BusinessLinesEndAtTheSameRightEdge)
     EXPECT_NEAR(script, latin, 0.6);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, RightAlignmentTest,
-                         testing::Values("\xE0\xAE\x9A\xE0\xAF\x86\xE0\xAE\xA9\xE0\xAF\x8D\xE0\xAE\xA9\xE0\xAF\x88"
-                                         " \xE0\xAE\x95\xE0\xAE\x9F\xE0\xAF\x88",
-                                         "\xD9\x85\xD8\xAA\xD8\xAC\xD8\xB1 \xD8\xA7\xD9\x84\xD9\x82\xD8\xA7"
-                                         "\xD9\x87\xD8\xB1\xD8\xA9"),
-                         [](const auto& info) { return info.index == 0 ? "Tamil" : "Arabic"; });
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, RightAlignmentTest,
+    testing::Values("\xE0\xAE\x9A\xE0\xAF\x86\xE0\xAE\xA9\xE0\xAF\x8D\xE0\xAE\xA9\xE0\xAF\x88"
+                    " \xE0\xAE\x95\xE0\xAE\x9F\xE0\xAF\x88",
+                    "\xD9\x85\xD8\xAA\xD8\xAC\xD8\xB1 \xD8\xA7\xD9\x84\xD9\x82\xD8\xA7"
+                    "\xD9\x87\xD8\xB1\xD8\xA9"),
+    [](const auto& info) { return info.index == 0 ? "Tamil" : "Arabic"; });
 
 }  // namespace
 }  // namespace pricelist

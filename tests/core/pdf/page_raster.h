@@ -31,9 +31,8 @@ struct Raster {
 inline Raster render(const std::string& pdf, int page)
 {
     std::string stem = pdf + "-render";
-    ToolRun run = runTool({"pdftoppm", "-r", std::to_string(dpi), "-gray", "-f",
-                                             std::to_string(page), "-l", std::to_string(page), "-singlefile",
-                                             pdf, stem});
+    ToolRun run = runTool({"pdftoppm", "-r", std::to_string(dpi), "-gray", "-f", std::to_string(page), "-l",
+                           std::to_string(page), "-singlefile", pdf, stem});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     std::string bytes = readFile(stem + ".pgm");
     std::istringstream header(bytes);
@@ -83,7 +82,8 @@ inline std::vector<std::string> drawnCodes(const std::string& qdf)
         if (line.find("] TJ") == std::string::npos) {
             continue;
         }
-        for (auto it = std::sregex_iterator(line.begin(), line.end(), hex); it != std::sregex_iterator(); ++it) {
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), hex); it != std::sregex_iterator();
+             ++it) {
             std::string digits = (*it)[1];
             for (std::size_t i = 0; i + 4 <= digits.size(); i += 4) {
                 codes.push_back(digits.substr(i, 4));

@@ -24,7 +24,8 @@ inline constexpr ScriptSample scriptSamples[] = {
     {"Chinese", "DroidSansFallback", "上海便利店", "南京路 100 号", "绿茶", "绿茶 Green 250 克"},
     {"Tamil", "NotoSansTamil", "சென்னை கடை", "அண்ணா சாலை 12", "காபி தூள்", "காபி Coffee 200 கிராம்"},
     {"Hindi", "NotoSansDevanagari", "दिल्ली किराना", "मुख्य बाजार 7", "चाय पत्ती", "चाय Tea 500 ग्राम"},
-    {"Arabic", "NotoSansArabic", "متجر القاهرة", "شارع التحرير 15", "قهوة عربية", "قهوة Coffee 250 غرام", true},
+    {"Arabic", "NotoSansArabic", "متجر القاهرة", "شارع التحرير 15", "قهوة عربية", "قهوة Coffee 250 غرام",
+     true},
     {"Hebrew", "NotoSansHebrew", "מכולת תל אביב", "רחוב הרצל 3", "לחם מלא", "לחם Bread 750 גרם", true},
 };
 

@@ -112,7 +112,8 @@ void PrintTo(const AlignCase& c, std::ostream* out)
 const AlignCase alignCases[] = {
     {"ChineseRight", "\xE7\xBB\xBF\xE8\x8C\xB6\xE7\x89\xB9\xE7\xBA\xA7", "R"},
     {"ArabicRight", "\xD9\x82\xD9\x87\xD9\x88\xD8\xA9 \xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A\xD8\xA9", "R"},
-    {"HindiCentred", "\xE0\xA4\x9A\xE0\xA4\xBE\xE0\xA4\xAF \xE0\xA4\xAA\xE0\xA4\xA4\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x80",
+    {"HindiCentred",
+     "\xE0\xA4\x9A\xE0\xA4\xBE\xE0\xA4\xAF \xE0\xA4\xAA\xE0\xA4\xA4\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x80",
      "C"},
     {"GreekCentred", "\xCE\x95\xCE\xBB\xCE\xB1\xCE\xB9\xCF\x8C\xCE\xBB\xCE\xB1\xCE\xB4\xCE\xBF", "C"},
     {"TamilLeft", "\xE0\xAE\x95\xE0\xAE\xBE\xE0\xAE\xAA\xE0\xAE\xBF", "L"},
@@ -165,14 +166,17 @@ void PrintTo(const WrapCase& c, std::ostream* out)
 
 const WrapCase wrapCases[] = {
     {"RussianAtSpaces",
-     "\xD0\x9C\xD0\xB0\xD0\xB3\xD0\xB0\xD0\xB7\xD0\xB8\xD0\xBD \xD1\x81\xD0\xB2\xD0\xB5\xD0\xB6\xD0\xB8\xD1\x85 "
+     "\xD0\x9C\xD0\xB0\xD0\xB3\xD0\xB0\xD0\xB7\xD0\xB8\xD0\xBD "
+     "\xD1\x81\xD0\xB2\xD0\xB5\xD0\xB6\xD0\xB8\xD1\x85 "
      "\xD0\xBF\xD1\x80\xD0\xBE\xD0\xB4\xD1\x83\xD0\xBA\xD1\x82\xD0\xBE\xD0\xB2 \xD0\xB8 "
-     "\xD0\xBE\xD0\xB2\xD0\xBE\xD1\x89\xD0\xB5\xD0\xB9 \xD0\xBD\xD0\xB0 \xD1\x83\xD0\xBB\xD0\xB8\xD1\x86\xD0\xB5 "
+     "\xD0\xBE\xD0\xB2\xD0\xBE\xD1\x89\xD0\xB5\xD0\xB9 \xD0\xBD\xD0\xB0 "
+     "\xD1\x83\xD0\xBB\xD0\xB8\xD1\x86\xD0\xB5 "
      "\xD0\x9B\xD0\xB5\xD0\xBD\xD0\xB8\xD0\xBD\xD0\xB0 25",
      3},
     // No spaces: broken between characters.
     {"ChineseBetweenCharacters",
-     "\xE4\xB8\x8A\xE6\xB5\xB7\xE5\xB8\x82\xE9\xBB\x84\xE6\xB5\xA6\xE5\x8C\xBA\xE5\x8D\x97\xE4\xBA\xAC\xE4\xB8\x9C"
+     "\xE4\xB8\x8A\xE6\xB5\xB7\xE5\xB8\x82\xE9\xBB\x84\xE6\xB5\xA6\xE5\x8C\xBA\xE5\x8D\x97\xE4\xBA\xAC\xE4"
+     "\xB8\x9C"
      "\xE8\xB7\xAF\xE4\xB8\x80\xE7\x99\xBE\xE5\x8F\xB7\xE4\xBE\xBF\xE5\x88\xA9\xE5\xBA\x97",
      2},
 };
@@ -202,7 +206,8 @@ TEST_P(WrapTest, LinesStayInsideTheCell)
         EXPECT_NEAR(pdftest::rightmostInk(page, 100, top + 0.3, 210, top + 5.7), 175 - cellMargin, 0.6);
     }
     std::string text = pdftest::extractText(path);
-    text.erase(std::remove_if(text.begin(), text.end(), [](char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; }),
+    text.erase(std::remove_if(text.begin(), text.end(),
+                              [](char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; }),
                text.end());
     std::string wanted = c.text;
     wanted.erase(std::remove(wanted.begin(), wanted.end(), ' '), wanted.end());
@@ -224,13 +229,14 @@ TEST_F(UnicodeTextTest, BoldAndRegularAreSeparateSubsets)
     document.cell(0, 8, "\xD0\x92", "", Advance::NextLine);
     std::string listed = fonts(write(document));
     EXPECT_TRUE(std::regex_search(listed, std::regex(R"([A-Z]{6}\+NotoSans-Bold +CID TrueType)"))) << listed;
-    EXPECT_TRUE(std::regex_search(listed, std::regex(R"([A-Z]{6}\+NotoSans-Regular +CID TrueType)"))) << listed;
+    EXPECT_TRUE(std::regex_search(listed, std::regex(R"([A-Z]{6}\+NotoSans-Regular +CID TrueType)")))
+        << listed;
     // Each subset holds .notdef and its own letters.
     const std::string& qdf = m_content.qdf;
     static const std::regex widthsArray(R"(/W \[\s*0\s*\[([-0-9\s]+)\]\s*\])");
     std::vector<std::size_t> counts;
-    for (auto it = std::sregex_iterator(qdf.begin(), qdf.end(), widthsArray);
-         it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(qdf.begin(), qdf.end(), widthsArray); it != std::sregex_iterator();
+         ++it) {
         std::istringstream numbers((*it)[1].str());
         counts.push_back(std::distance(std::istream_iterator<int>(numbers), std::istream_iterator<int>()));
     }

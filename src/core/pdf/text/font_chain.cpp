@@ -10,8 +10,8 @@ namespace pricelist::pdf::text {
 
 // The font files, compiled in by embed_file.cmake.
 namespace fonts {
-#define PRICELIST_FONT(symbol)                                                                          \
-    extern const unsigned char symbol[];                                                                \
+#define PRICELIST_FONT(symbol)                                                                               \
+    extern const unsigned char symbol[];                                                                     \
     extern const std::size_t symbol##_size;
 PRICELIST_FONT(notoSansRegular)
 PRICELIST_FONT(notoSansBold)
@@ -37,7 +37,11 @@ struct FaceFile {
     std::size_t size;
 };
 
-#define PRICELIST_FACE(name, symbol) FaceFile{name, fonts::symbol, fonts::symbol##_size}
+#define PRICELIST_FACE(name, symbol)                                                                         \
+    FaceFile                                                                                                 \
+    {                                                                                                        \
+        name, fonts::symbol, fonts::symbol##_size                                                            \
+    }
 const std::array<FaceFile, 13>& faceFiles()
 {
     static const std::array<FaceFile, 13> files = {
@@ -83,9 +87,9 @@ const FontChain& FontChain::instance()
 FontChain::FontChain() : m_faces(std::make_unique<Faces>())
 {
     for (const FaceFile& file : faceFiles()) {
-        hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(file.data),
-                                         static_cast<unsigned>(file.size), HB_MEMORY_MODE_READONLY, nullptr,
-                                         nullptr);
+        hb_blob_t* blob =
+            hb_blob_create(reinterpret_cast<const char*>(file.data), static_cast<unsigned>(file.size),
+                           HB_MEMORY_MODE_READONLY, nullptr, nullptr);
         hb_face_t* face = hb_face_create(blob, 0);
         hb_blob_destroy(blob);
         hb_face_make_immutable(face);

@@ -108,7 +108,9 @@ void readBoundingBox(hb_face_t* face, double scale, int* bbox)
 
 }  // namespace
 
-FontSubsets::FontSubsets() : m_chain(FontChain::instance()), m_resources(m_chain.faceCount(), 0) {}
+FontSubsets::FontSubsets() : m_chain(FontChain::instance()), m_resources(m_chain.faceCount(), 0)
+{
+}
 
 int FontSubsets::resource(FontId face)
 {
@@ -160,8 +162,8 @@ std::uint16_t FontSubsets::code(FontId face, std::uint32_t glyph, std::u32string
     entry.glyphs.push_back(glyph);
     entry.texts.emplace_back(characters);
     hb_font_t* font = m_chain.font(face);
-    entry.widths.push_back(static_cast<int>(std::lround(
-        hb_font_get_glyph_h_advance(font, glyph) * 1000.0 / m_chain.unitsPerEm(face))));
+    entry.widths.push_back(static_cast<int>(
+        std::lround(hb_font_get_glyph_h_advance(font, glyph) * 1000.0 / m_chain.unitsPerEm(face))));
     if (first == 0) {
         entry.firstCodes[glyph] = code;
     } else {

@@ -41,7 +41,7 @@ private:
         // characters too has its further codes by glyph then characters.
         std::vector<std::uint16_t> firstCodes;
         std::unordered_map<std::u32string, std::uint16_t> codes;
-        std::u32string key;                                      // scratch
+        std::u32string key;  // scratch
     };
 
     Used& used(FontId face);

@@ -49,7 +49,8 @@ constexpr char32_t fractionSlash = 0x2044;
 
 bool isFractionFeature(hb_tag_t tag)
 {
-    return tag == HB_TAG('f', 'r', 'a', 'c') || tag == HB_TAG('n', 'u', 'm', 'r') || tag == HB_TAG('d', 'n', 'o', 'm');
+    return tag == HB_TAG('f', 'r', 'a', 'c') || tag == HB_TAG('n', 'u', 'm', 'r') ||
+           tag == HB_TAG('d', 'n', 'o', 'm');
 }
 
 // Removes from `lookups` those that only the fraction features use.
@@ -242,7 +243,8 @@ void Shaper::itemize()
                 ++it;
                 continue;
             }
-            auto end = std::find_if(it, m_items.end(), [level](const Item& item) { return item.level < level; });
+            auto end =
+                std::find_if(it, m_items.end(), [level](const Item& item) { return item.level < level; });
             std::reverse(it, end);
             it = end;
         }
@@ -327,8 +329,8 @@ const Shaper::Layout& Shaper::layout(FontId face, std::uint32_t script, bool rig
         removeFractionLookups(hbFace, table, lookups);
         // A glyph a lookup only puts out is not one the text holds.
         for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(lookups, &lookup);) {
-            hb_ot_layout_lookup_collect_glyphs(hbFace, table, lookup, layout.active, layout.active, layout.active,
-                                               nullptr);
+            hb_ot_layout_lookup_collect_glyphs(hbFace, table, lookup, layout.active, layout.active,
+                                               layout.active, nullptr);
         }
     }
     hb_set_destroy(lookups);
@@ -338,7 +340,8 @@ const Shaper::Layout& Shaper::layout(FontId face, std::uint32_t script, bool rig
     bool otherLayout = hb_aat_layout_has_substitution(hbFace) || hb_blob_get_length(kern) > 0;
     hb_blob_destroy(kern);
     hb_codepoint_t space = 0;
-    layout.wordByWord = m_reuseWords && !otherLayout && hb_font_get_nominal_glyph(m_chain.font(face), U' ', &space) &&
+    layout.wordByWord = m_reuseWords && !otherLayout &&
+                        hb_font_get_nominal_glyph(m_chain.font(face), U' ', &space) &&
                         !hb_set_has(layout.active, space);
     return m_layouts.emplace(key, layout).first->second;
 }
@@ -351,7 +354,8 @@ bool Shaper::inert(const Layout& layout, FontId face, char32_t c, std::uint32_t&
     hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
     hb_unicode_general_category_t category = hb_unicode_general_category(unicode, c);
     if (isMark(category) || category == HB_UNICODE_GENERAL_CATEGORY_FORMAT ||
-        category == HB_UNICODE_GENERAL_CATEGORY_CONTROL || category == HB_UNICODE_GENERAL_CATEGORY_SPACE_SEPARATOR) {
+        category == HB_UNICODE_GENERAL_CATEGORY_CONTROL ||
+        category == HB_UNICODE_GENERAL_CATEGORY_SPACE_SEPARATOR) {
         return c == U' ' && hb_font_get_nominal_glyph(m_chain.font(face), c, &glyph) &&
                !hb_set_has(layout.active, glyph);
     }

@@ -95,12 +95,12 @@ private:
 
     void shapeItem(const Item& item, bool bold, GlyphRun& run);
     void shapeWhole(const Item& item, FontId face, const Layout& layout, GlyphRun& run);
-    void appendWord(const Item& item, FontId face, const Layout& layout, std::uint32_t start, std::uint32_t end,
-                    GlyphRun& run);
+    void appendWord(const Item& item, FontId face, const Layout& layout, std::uint32_t start,
+                    std::uint32_t end, GlyphRun& run);
     // Shapes text[start, end) into `glyphs`, their text positions relative
     // to `start`; `context` shows the shaper the rest of the line.
-    void shapeRange(FontId face, const Layout& layout, const Item& item, std::uint32_t start, std::uint32_t end,
-                    bool context, std::vector<Glyph>& glyphs);
+    void shapeRange(FontId face, const Layout& layout, const Item& item, std::uint32_t start,
+                    std::uint32_t end, bool context, std::vector<Glyph>& glyphs);
     static void appendShaped(const std::vector<Glyph>& glyphs, std::uint32_t start, GlyphRun& run);
     bool inert(const Layout& layout, FontId face, char32_t c, std::uint32_t& glyph) const;
     const Layout& layout(FontId face, std::uint32_t script, bool rightToLeft);
@@ -118,7 +118,7 @@ private:
     // Words shaped, by face, script, direction and characters; positions
     // relative to the word.
     std::unordered_map<std::u32string, std::vector<Glyph>> m_words;
-    std::u32string m_key;         // scratch
+    std::u32string m_key;          // scratch
     std::vector<Glyph> m_shaping;  // scratch
 };
 
