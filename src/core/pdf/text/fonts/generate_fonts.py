@@ -113,19 +113,16 @@ def write_font(path, found):
     offset = 12 + 16 * count
     directory = b""
     body = b""
+    head_at = 0
     for tag in tags:
         data = found[tag]
         if tag == "head":
             data = data[:8] + b"\0\0\0\0" + data[12:]  # checkSumAdjustment, set below
-            found[tag] = data
+            head_at = offset + len(body)
         directory += struct.pack(">4sIII", tag.encode("latin-1"), checksum(data), offset + len(body), len(data))
         body += data + b"\0" * (-len(data) % 4)
     font = bytearray(header + directory + body)
-    head_at = 0
     whole = (0xB1B0AFBA - checksum(bytes(font))) & 0xFFFFFFFF
-    for i, tag in enumerate(tags):
-        if tag == "head":
-            head_at = struct.unpack(">I", directory[16 * i + 8:16 * i + 12])[0]
     font[head_at + 8:head_at + 12] = struct.pack(">I", whole)
     with open(path, "wb") as out:
         out.write(font)
