@@ -2,6 +2,8 @@
 // lookup touches, must give exactly what shaping every run whole gives.
 #include "pdf/text/shaper.h"
 
+#include "pdf/text/font_subsets.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -69,6 +71,18 @@ TEST(ShaperTest, ShortcutsGiveWhatWholeRunsGive)
             }
         }
     }
+}
+
+// A run may start with the empty glyph (a character its font lacks): its
+// face still gets its resource, and the glyph its width.
+TEST(FontSubsetsTest, EmptyGlyphFirstStillRegistersTheFace)
+{
+    FontSubsets subsets;
+    const FontId face = FontChain::instance().face(1, true);
+    EXPECT_EQ(subsets.code(face, 0, U"\u0603"), 0);
+    ASSERT_FALSE(subsets.empty());
+    EXPECT_GT(subsets.width(face, 0), 0);
+    EXPECT_EQ(subsets.resource(face), 1);
 }
 
 }  // namespace

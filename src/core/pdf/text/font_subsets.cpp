@@ -136,10 +136,10 @@ FontSubsets::Used& FontSubsets::used(FontId face)
 
 std::uint16_t FontSubsets::code(FontId face, std::uint32_t glyph, std::u32string_view characters)
 {
+    Used& entry = used(face);
     if (glyph == 0) {
         return 0;
     }
-    Used& entry = used(face);
     if (glyph >= entry.firstCodes.size()) {
         entry.firstCodes.resize(glyph + 1, 0);
     }

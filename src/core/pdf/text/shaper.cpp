@@ -27,6 +27,18 @@ bool isVariationSelector(char32_t c)
     return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
 }
 
+// Default-ignorable characters, which the shaper drops when the font lacks
+// them (Unicode's Default_Ignorable_Code_Point, less the variation
+// selectors, which are marks here).
+bool isDefaultIgnorable(char32_t c)
+{
+    return c == 0x00AD || c == 0x034F || c == 0x061C || (c >= 0x115F && c <= 0x1160) ||
+           (c >= 0x17B4 && c <= 0x17B5) || (c >= 0x180B && c <= 0x180F) || (c >= 0x200B && c <= 0x200F) ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0x3164 || c == 0xFEFF ||
+           c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFF8) || (c >= 0x1BCA0 && c <= 0x1BCA3) ||
+           (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
 bool isNeutralScript(hb_script_t script)
 {
     return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
@@ -147,16 +159,17 @@ void Shaper::chooseFamilies()
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         hb_unicode_general_category_t category = hb_unicode_general_category(unicode, c);
-        bool format = category == HB_UNICODE_GENERAL_CATEGORY_FORMAT || isVariationSelector(c);
+        bool ignorable = isDefaultIgnorable(c) || isVariationSelector(c);
+        bool attached = isMark(category) || category == HB_UNICODE_GENERAL_CATEGORY_FORMAT || ignorable;
         int family = -1;
-        if (previous >= 0 && (format || (isMark(category) && m_chain.hasGlyph(previous, c)))) {
+        if (previous >= 0 && ((attached && m_chain.hasGlyph(previous, c)) || ignorable)) {
             // A mark or a joiner belongs to the character before it.
             family = previous;
         } else {
             bool neutral = isNeutralScript(hb_unicode_script(unicode, c));
             family = m_chain.familyFor(c, neutral ? previous : -1);
         }
-        if (family < 0 && format) {
+        if (family < 0 && ignorable) {
             family = 0;  // invisible: the shaper drops it
         } else if (family < 0) {
             text[i] = replacement;
