@@ -100,9 +100,6 @@ public:
 
     double pageWidth() const { return pageWidthPt / scale; }
     double pageHeight() const { return pageHeightPt / scale; }
-    double leftMargin() const { return m_margin; }
-    double cellMargin() const { return m_cellMargin; }
-    double pageBreakTrigger() const { return m_pageBreakTrigger; }
 
     // The first error recorded, or success.
     const Status& status() const { return m_status; }

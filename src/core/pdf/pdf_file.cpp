@@ -305,7 +305,7 @@ void PdfFile::writeCrossReference(int root, int information)
     m_out.append("\n0000000000 65535 f \n");
     m_offsets.resize(size);
     for (std::size_t object = 1; object < size; ++object) {
-        appendPadded(m_out, m_offsets[object], 10);
+        appendInteger(m_out, m_offsets[object], 10);
         m_out.append(" 00000 n \n");
     }
     m_out.append("trailer\n<</Size ");
@@ -353,9 +353,9 @@ ByteBuffer PdfFile::finish(const std::vector<std::string>& tails, const FileReso
 std::string pdfDate(const std::tm& local)
 {
     std::string date = "D:";
-    appendPadded(date, static_cast<unsigned long long>(local.tm_year + 1900), 4);
+    appendInteger(date, static_cast<unsigned long long>(local.tm_year + 1900), 4);
     for (int part : {local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec}) {
-        appendPadded(date, static_cast<unsigned long long>(part), 2);
+        appendInteger(date, static_cast<unsigned long long>(part), 2);
     }
     return date;
 }

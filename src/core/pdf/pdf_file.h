@@ -51,7 +51,6 @@ public:
     // Adds a page with its content `body`; with `hasTail` the page's content
     // goes on in a stream that finish() receives.
     void addPage(std::string_view body, bool hasTail);
-    int pageCount() const { return static_cast<int>(m_pages.size()); }
 
     // Completes the file: `tails[i]` is the rest of page i's content where
     // addPage announced one. Version "1.4" is needed for soft masks.
