@@ -1,8 +1,9 @@
-// Start-up to the shown window, as whole processes: the program's start-up
-// with 100,000 stored items (the start-up tests' driver, which closes its
-// window as soon as it is shown) against a bare Qt window started the same
-// way. Run with --benchmark_enable_random_interleaving=true so that both see
-// the same load; the ratio of their medians is the figure.
+// Start-up to the shown window: from starting the process to the line it
+// writes once its window is shown. The program's start-up with 100,000
+// stored items (the start-up tests' driver, which reports the shown window
+// and then closes it) against a bare Qt window started the same way. Run
+// with --benchmark_enable_random_interleaving=true so that both see the same
+// load; the ratio of their medians is the figure.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -49,41 +51,64 @@ const fs::path& shopFolder()
     return folder;
 }
 
-// Runs `program` in the shop's folder to its end; false when it failed.
-bool runInShop(const char* program)
+// Starts `program` in the shop's folder and gives the seconds until it wrote
+// its first line, the shown window; the process's end is waited for but not
+// counted. A negative time when it failed.
+double secondsToWindow(const char* program)
 {
+    int out[2];
+    if (::pipe(out) != 0) {
+        return -1;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, shopFolder().c_str());
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
     char* arguments[] = {const_cast<char*>(program), nullptr};
     pid_t child = 0;
+    const auto start = std::chrono::steady_clock::now();
     const int spawned = posix_spawn(&child, program, &actions, nullptr, arguments, environ);
     posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    char c = 0;
+    while (spawned == 0 && ::read(out[0], &c, 1) == 1 && c != '\n') {
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    // Drained to the end, so that the program never blocks on a full pipe.
+    while (spawned == 0 && ::read(out[0], &c, 1) == 1) {
+    }
+    ::close(out[0]);
     int status = 0;
-    return spawned == 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool ended = spawned == 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+                       WEXITSTATUS(status) == 0 && c == '\n';
+    return ended ? elapsed.count() : -1;
+}
+
+void measureStartup(benchmark::State& state, const char* program)
+{
+    shopFolder();
+    for (auto _ : state) {
+        const double seconds = secondsToWindow(program);
+        if (seconds < 0) {
+            state.SkipWithError("the program failed to show its window");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
 }
 
 void BM_StartupWith100000Items(benchmark::State& state)
 {
-    shopFolder();
-    for (auto _ : state) {
-        if (!runInShop(STARTUP_DRIVER)) {
-            state.SkipWithError("the start-up driver failed");
-        }
-    }
+    measureStartup(state, STARTUP_DRIVER);
 }
-BENCHMARK(BM_StartupWith100000Items)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartupWith100000Items)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_BareWindow(benchmark::State& state)
 {
-    for (auto _ : state) {
-        if (!runInShop(BARE_WINDOW)) {
-            state.SkipWithError("the bare window failed");
-        }
-    }
+    measureStartup(state, BARE_WINDOW);
 }
-BENCHMARK(BM_BareWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareWindow)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

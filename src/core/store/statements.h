@@ -32,6 +32,8 @@ inline constexpr std::string_view connectionPragmas[] = {
 
 // No parameters; rows of id, item, price in ascending id.
 inline constexpr std::string_view selectItems = "SELECT id, item, price FROM items";
+// No parameters; one row: the number of items, to size the list before a full read.
+inline constexpr std::string_view countItems = "SELECT count(*) FROM items";
 // ID (text); at most one row of id, item, price.
 inline constexpr std::string_view selectItem = "SELECT id, item, price FROM items WHERE id=?";
 // No parameters; one row: a number that changes when another connection

@@ -1,5 +1,6 @@
 #include "store/store.h"
 
+#include <charconv>
 #include <iostream>
 
 #include "store/item_list_sync.h"
@@ -13,6 +14,19 @@ std::vector<Item> items;
 namespace {
 
 ItemListSync itemListSync;
+
+// How many items the table holds, so that the list is sized once rather than
+// grown (and moved) a dozen times on a full read; 0 when it cannot be told.
+std::size_t storedItemCount()
+{
+    std::string text;
+    std::size_t count = 0;
+    if (!db.queryRow(sql::countItems, {&text})) {
+        return 0;
+    }
+    std::from_chars(text.data(), text.data() + text.size(), count);
+    return count;
+}
 
 }  // namespace
 
@@ -36,10 +50,8 @@ void loadItemsFromDB()
         std::cout << "Error loading items: " << rows.message() << '\n' << std::flush;
         return;
     }
-    // The list was as long at its last read, give or take a few changes.
-    const std::size_t expected = items.size();
     items.clear();
-    items.reserve(expected + expected / 8);
+    items.reserve(storedItemCount());
     while (rows->next()) {
         Item item;
         // A NULL price leaves Price empty with ID and Item already read.
