@@ -126,6 +126,9 @@ function(pricelist_windows_cpack)
     set(CPACK_NSIS_DISPLAY_NAME vorir-ivode-vadu)
     set(CPACK_NSIS_INSTALLED_ICON_NAME vorir-ivode-vadu.exe)
     set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+    # A 64-bit installer for a 64-bit program: Windows on x86-64 needs no
+    # 32-bit layer to run it (and Wine here has none).
+    set(CPACK_NSIS_DEFINES "Target amd64-unicode")
     # The shortcut starts the program in a folder of the user's own, where it
     # keeps pricelist.db and Pricelist.pdf (never in Program Files).
     set(CPACK_NSIS_CREATE_ICONS_EXTRA "!include \"${PROJECT_SOURCE_DIR}/packaging/windows/create_shortcut.nsh\"")

@@ -11,5 +11,13 @@ mkdir -p "$(dirname "$WINEPREFIX")"
     if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
         wineboot -i >/dev/null 2>&1
         wineserver -w
+        # Wine links the user's Documents, Desktop and the like to the home
+        # folder: plain folders keep what the programs write inside the prefix.
+        for link in "$WINEPREFIX"/drive_c/users/*/*; do
+            if [[ -L "$link" ]]; then
+                rm "$link"
+                mkdir "$link"
+            fi
+        done
     fi
 ) 9>"$WINEPREFIX.lock"
