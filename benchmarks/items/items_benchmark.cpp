@@ -12,7 +12,6 @@
 #include <string>
 
 #include "items/price_list_table.h"
-#include "store/statements.h"
 #include "store/store.h"
 
 using namespace pricelist;
@@ -33,9 +32,9 @@ public:
         initDB();
         const Status stored = db.inTransaction([] {
             for (int i = 1; i <= storedItems; ++i) {
-                if (Status s = db.execute(sql::insertItem, {"Item number " + std::to_string(i), i * 1.25});
-                    !s)
+                if (Status s = addItem("Item number " + std::to_string(i), i * 1.25); !s) {
                     return s;
+                }
             }
             return Status::success();
         });
@@ -91,10 +90,10 @@ void BM_addItemRound(benchmark::State& state)
 {
     shop();
     for (auto _ : state) {
-        if (!db.execute(sql::insertItem, {std::string("Sugar 1kg"), 200.0}))
+        if (!addItem("Sugar 1kg", 200.0)) {
             state.SkipWithError("insert failed");
-        loadItemsFromDB();
-        ui::refreshPriceListTable();
+        }
+        ui::itemsChanged();
         QApplication::processEvents();
     }
     state.counters["items"] = static_cast<double>(items.size());

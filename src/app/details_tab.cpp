@@ -1,7 +1,6 @@
 #include "details_tab.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QLabel>
@@ -10,16 +9,36 @@
 #include <QVBoxLayout>
 
 #include "dialogs.h"
+#include "pdf/images/logo_file.h"
 #include "store/store.h"
+#include "text_entry.h"
 
 namespace pricelist::ui {
 namespace {
 
 QLineEdit* plainEntry(const QString& name)
 {
-    auto* entry = new QLineEdit;
+    QLineEdit* entry = makeTextEntry();
     entry->setObjectName(name);
     return entry;
+}
+
+// No row yet, and a file that cannot be read, both leave the form empty.
+BusinessDetails storedDetails()
+{
+    Result<BusinessDetails> details = readBusinessDetails();
+    return details ? std::move(details).value() : BusinessDetails{};
+}
+
+void showBusinessDetails(const BusinessDetails& details, QLineEdit* bName, QLineEdit* bAddr, QLineEdit* bPhone,
+                         QLineEdit* bPostal, QLabel* bLogo)
+{
+    bName->setText(QString::fromStdString(details.name));
+    bAddr->setText(QString::fromStdString(details.address));
+    bPhone->setText(QString::fromStdString(details.phone));
+    bPostal->setText(QString::fromStdString(details.postal));
+    bLogo->setText(QString::fromStdString(details.logo));
+    bLogo->update();
 }
 
 }  // namespace
@@ -27,13 +46,7 @@ QLineEdit* plainEntry(const QString& name)
 void loadBusinessDetails(QLineEdit* bName, QLineEdit* bAddr, QLineEdit* bPhone, QLineEdit* bPostal,
                          QLabel* bLogo)
 {
-    const BusinessDetails details = selectBusinessDetails();
-    bName->setText(QString::fromStdString(details.name));
-    bAddr->setText(QString::fromStdString(details.address));
-    bPhone->setText(QString::fromStdString(details.phone));
-    bPostal->setText(QString::fromStdString(details.postal));
-    bLogo->setText(QString::fromStdString(details.logo));
-    bLogo->update();
+    showBusinessDetails(storedDetails(), bName, bAddr, bPhone, bPostal, bLogo);
 }
 
 QFileDialog* makeLogoFileDialog(QWidget* w)
@@ -84,7 +97,8 @@ DetailsTab::DetailsTab(QWidget* w, QWidget* parent)
 
 void DetailsTab::load()
 {
-    loadBusinessDetails(m_name, m_address, m_phone, m_postal, m_logo);
+    m_stored = storedDetails();
+    showBusinessDetails(m_stored, m_name, m_address, m_phone, m_postal, m_logo);
 }
 
 void DetailsTab::uploadLogo()
@@ -97,27 +111,29 @@ void DetailsTab::uploadLogo()
 
 void DetailsTab::logoPicked(const QString& path)
 {
-    // The picked file must be readable now; it is closed again at once and
-    // read only when a price list is generated.
-    QFile picked(path);
-    if (!picked.open(QIODevice::ReadOnly)) {
-        showError(m_window, QStringLiteral("open ") + path + QStringLiteral(": ") + picked.errorString());
+    // The picked file must be a readable picture file now, opened without
+    // waiting on it; it is closed again at once and read only when a price
+    // list is generated.
+    if (const Status usable = pdf::checkLogoFile(path.toStdString()); !usable) {
+        showError(m_window, QString::fromStdString(usable.message()));
         return;
     }
-    picked.close();
     m_logo->setText(QDir::fromNativeSeparators(path));
     m_logo->update();
 }
 
 void DetailsTab::save()
 {
-    const BusinessDetails details{m_name->text().toStdString(), m_address->text().toStdString(),
-                                  m_phone->text().toStdString(), m_postal->text().toStdString(),
-                                  m_logo->text().toStdString()};
+    const BusinessDetails details{
+        storedText(m_name->text(), m_stored.name),     storedText(m_address->text(), m_stored.address),
+        storedText(m_phone->text(), m_stored.phone),   storedText(m_postal->text(), m_stored.postal),
+        storedText(m_logo->text(), m_stored.logo),
+    };
     if (const Status saved = saveBusinessDetails(details); !saved) {
         showError(m_window, QString::fromStdString(saved.message()));
         return;
     }
+    m_stored = details;
     showInformation(m_window, QStringLiteral("Saved"), QStringLiteral("Business details saved"));
 }
 

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "models/business_details.h"
+
 class QFileDialog;
 class QLabel;
 class QLineEdit;
@@ -43,6 +45,9 @@ private:
     void save();
 
     QWidget* m_window;
+    // What the form was filled from: a field the user leaves as it is saves
+    // these bytes unchanged.
+    BusinessDetails m_stored;
     QLineEdit* m_name;
     QLineEdit* m_address;
     QLineEdit* m_phone;

@@ -10,9 +10,15 @@ namespace pricelist::ui {
 
 void generatePriceList(QWidget* w)
 {
-    // Read afresh on every tap: what was typed but not saved stays out.
-    const BusinessDetails details = selectBusinessDetails();
-    if (const Status written = writePriceList(details, items, priceListFileName); !written) {
+    // Read afresh on every tap: what was typed but not saved stays out. A
+    // price list without the business's own block would look like success:
+    // a failed read (a file another program locks) writes nothing.
+    const Result<BusinessDetails> details = readBusinessDetails();
+    if (!details) {
+        showError(w, QString::fromStdString(details.message()));
+        return;
+    }
+    if (const Status written = writePriceList(*details, items, priceListFileName); !written) {
         showError(w, QString::fromStdString(written.message()));
         return;
     }

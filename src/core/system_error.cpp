@@ -1,64 +1,19 @@
 #include "system_error.h"
 
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <cstring>
-#endif
+#include <utility>
 
 namespace pricelist {
 
-#ifdef _WIN32
-
-namespace {
-
-std::string toUtf8(const wchar_t* text, int length)
+Error fileError(std::string_view action, std::string_view name, std::string_view reason)
 {
-    std::string utf8;
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-    if (size > 0) {
-        utf8.resize(static_cast<std::size_t>(size));
-        WideCharToMultiByte(CP_UTF8, 0, text, length, utf8.data(), size, nullptr, nullptr);
-    }
-    return utf8;
+    std::string message(action);
+    message.append(" ").append(name).append(": ").append(reason);
+    return Error{std::move(message)};
 }
 
-}  // namespace
-
-// In the user's language, without the closing ".\r\n" that the system adds.
-std::string systemErrorMessage(unsigned long code)
+Error fileError(std::string_view action, std::string_view name, unsigned long code)
 {
-    wchar_t* buffer = nullptr;
-    DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                      FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&buffer), 0,
-                                  nullptr);
-    while (length > 0 &&
-           (buffer[length - 1] == L'\r' || buffer[length - 1] == L'\n' || buffer[length - 1] == L' ')) {
-        --length;
-    }
-    if (length > 0 && buffer[length - 1] == L'.')
-        --length;
-    std::string message = length > 0 ? toUtf8(buffer, static_cast<int>(length)) : std::string();
-    LocalFree(buffer);
-    if (message.empty())
-        message = "error " + std::to_string(code);
-    return message;
+    return fileError(action, name, systemErrorMessage(code));
 }
-
-#else
-
-std::string systemErrorMessage(unsigned long code)
-{
-    return std::strerror(static_cast<int>(code));
-}
-
-#endif
 
 }  // namespace pricelist

@@ -4,9 +4,6 @@
 #include <QIcon>
 #include <QPushButton>
 
-#include "items/item_dialogs.h"
-#include "items/price_list_table.h"
-#include "store/statements.h"
 #include "store/store.h"
 
 // Qt's resource initialiser lives in the global namespace; the icons are in a
@@ -71,19 +68,16 @@ void ActionCell::showRow(int row)
 
 void ActionCell::editShownItem()
 {
-    if (m_row >= 1)
-        openDialog(m_row - 1);
+    if (m_row >= 1) {
+        emit editRequested(m_row);
+    }
 }
 
 void ActionCell::deleteShownItem()
 {
-    if (m_row < 1)
-        return;
-    // No confirmation and no message: a failed delete leaves the row in the
-    // reloaded table, which is how the user sees it.
-    static_cast<void>(db.execute(sql::deleteItem, {m_dataRow.ID}));
-    loadItemsFromDB();
-    refreshPriceListTable();
+    if (m_row >= 1) {
+        emit deleteRequested(m_dataRow);
+    }
 }
 
 }  // namespace pricelist::ui

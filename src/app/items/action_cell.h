@@ -27,6 +27,12 @@ public:
     QPushButton* editButton() const { return m_editBtn; }
     QPushButton* deleteButton() const { return m_delBtn; }
 
+signals:
+    // The edit button of table row `row` was pressed.
+    void editRequested(int row);
+    // The delete button of the row that showed `entry` was pressed.
+    void deleteRequested(const pricelist::Item& entry);
+
 private:
     void editShownItem();
     void deleteShownItem();

@@ -13,8 +13,8 @@
 #include "dialogs.h"
 #include "items/price_input.h"
 #include "items/price_list_table.h"
-#include "store/statements.h"
 #include "store/store.h"
+#include "text_entry.h"
 
 namespace pricelist::ui {
 namespace {
@@ -46,8 +46,8 @@ ItemForm makeItemDialog(QWidget* parent, const QString& title, const QString& it
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(title);
 
-    auto* itemEntry = new QLineEdit(dialog);
-    auto* priceEntry = new QLineEdit(dialog);
+    auto* itemEntry = makeTextEntry(dialog);
+    auto* priceEntry = makeTextEntry(dialog);
     auto* form = new QFormLayout;
     form->addRow(itemLabel, itemEntry);
     form->addRow(QStringLiteral("Price"), priceEntry);
@@ -73,8 +73,9 @@ ItemForm makeItemDialog(QWidget* parent, const QString& title, const QString& it
 std::optional<double> priceOrError(QWidget* w, const QString& text)
 {
     std::optional<double> price = parsePrice(text);
-    if (!price)
+    if (!price) {
         showError(w, QStringLiteral("price must be a number"));
+    }
     return price;
 }
 
@@ -85,28 +86,35 @@ void submitNewItem(QWidget* w, const QString& name, const QString& priceText)
         return;
     }
     const std::optional<double> price = priceOrError(w, priceText);
-    if (!price)
+    if (!price) {
         return;
-    if (Status stored = db.execute(sql::insertItem, {name.toStdString(), *price}); !stored) {
+    }
+    if (Status stored = addItem(name.toStdString(), *price); !stored) {
         showError(w, QString::fromStdString(stored.message()));
         return;
     }
-    loadItemsFromDB();
-    refreshPriceListTable();
+    itemsChanged();
     showInformation(w, QStringLiteral("Success"), QStringLiteral("Item added successfully"));
 }
 
 void submitItemChange(QWidget* w, const Item& it, const QString& name, const QString& priceText)
 {
     const std::optional<double> price = priceOrError(w, priceText);
-    if (!price)
+    if (!price) {
         return;
-    if (Status stored = db.execute(sql::updateItem, {name.toStdString(), *price, it.ID}); !stored) {
+    }
+    const Result<ItemChange> stored = changeItem(it.ID, storedText(name, it.Item), *price);
+    if (!stored) {
         showError(w, QString::fromStdString(stored.message()));
         return;
     }
-    loadItemsFromDB();
-    refreshPriceListTable();
+    // Another copy of the program may have deleted the entry: the table then
+    // shows what is stored.
+    itemsChanged();
+    if (*stored == ItemChange::NoLongerStored) {
+        showError(w, QStringLiteral("this item no longer exists"));
+        return;
+    }
     showInformation(w, QStringLiteral("Updated"), QStringLiteral("Item updated successfully"));
 }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "store/store.h"
+#include "numbers/parse_float.h"
 
 namespace pricelist::ui {
 

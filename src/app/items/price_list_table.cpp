@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "items/action_cell.h"
+#include "items/item_dialogs.h"
 #include "items/items_model.h"
+#include "store/store.h"
 
 namespace pricelist::ui {
 
@@ -206,6 +208,13 @@ ActionCell* ItemsTableView::takeSpareCell(std::vector<ActionCell*>& released)
     auto* cell = new ActionCell(viewport());
     cell->editButton()->installEventFilter(this);
     cell->deleteButton()->installEventFilter(this);
+    connect(cell, &ActionCell::editRequested, this, [](int row) { openDialog(row - 1); });
+    connect(cell, &ActionCell::deleteRequested, this, [](const Item& entry) {
+        // No confirmation and no message: a failed delete leaves the row in
+        // the reloaded table, which is how the user sees it.
+        (void)removeItem(entry.ID);
+        itemsChanged();
+    });
     return cell;
 }
 
@@ -231,8 +240,15 @@ PriceListTable* buildPriceListTable()
 
 void refreshPriceListTable()
 {
-    if (priceListTable)
+    if (priceListTable) {
         priceListTable->refresh();
+    }
+}
+
+void itemsChanged()
+{
+    loadItemsFromDB();
+    refreshPriceListTable();
 }
 
 }  // namespace pricelist::ui

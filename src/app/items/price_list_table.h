@@ -21,7 +21,11 @@ extern PriceListTable* priceListTable;
 // Builds the items table (columns 300, 150 and 150 wide).
 PriceListTable* buildPriceListTable();
 
-// Refreshes `priceListTable`, if there is one; for whoever changed `items`.
+// Refreshes `priceListTable`, if there is one, to show `items` as it stands.
 void refreshPriceListTable();
+
+// The one place for whoever changed the stored items: reloads `items` from
+// the store and refreshes `priceListTable` to show them.
+void itemsChanged();
 
 }  // namespace pricelist::ui

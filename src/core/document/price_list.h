@@ -5,7 +5,7 @@
 
 #include "models/items.h"
 #include "status.h"
-#include "store/store.h"
+#include "models/business_details.h"
 
 namespace pricelist {
 

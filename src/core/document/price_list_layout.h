@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "models/items.h"
-#include "store/store.h"
+#include "models/business_details.h"
 
 namespace pricelist {
 

@@ -36,10 +36,10 @@ char* writeCoordinate(char* out, double value)
     }
     auto cents = static_cast<unsigned>(rounded % 100);
     auto whole = static_cast<unsigned long>(rounded / 100);
-    // The integer part ends at digits + 12 and has at most 7 digits; the
-    // spare room lets it be copied as one fixed-size block.
-    char digits[20];
-    char* const last = digits + 12;
+    // The integer part ends at digits + 12 and has at most 10 digits (a value
+    // just under the bound rounds up to 1000000000.00).
+    char digits[12];
+    char* const last = digits + sizeof digits;
     char* first = last;
     while (whole >= 100) {
         first -= 2;
@@ -52,8 +52,9 @@ char* writeCoordinate(char* out, double value)
     } else {
         *--first = static_cast<char>('0' + whole);
     }
-    std::memcpy(out, first, 8);
-    out += last - first;
+    const auto length = static_cast<std::size_t>(last - first);
+    std::memcpy(out, first, length);
+    out += length;
     *out++ = '.';
     std::memcpy(out, digitPairs + 2 * cents, 2);
     return out + 2;

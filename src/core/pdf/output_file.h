@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,16 +13,22 @@ namespace pricelist::pdf {
 // A file that is replaced only once its new content is complete: the bytes go
 // to a temporary file in the same directory, which is renamed over the target
 // on commit, so a failed write (a full disk) leaves the previous file as it
-// was. The temporary file is removed unless the commit succeeded.
+// was. The temporary file is removed unless the commit succeeded, and those
+// that a killed writer left are removed by the next writer of the same file.
 //
-// A target that exists but is no regular file (a device such as /dev/null) is
-// written in place, since renaming over it would replace the device; so is an
-// existing file in a folder where no temporary file may be made.
+// Where the folder takes no temporary file, or refuses the rename, an
+// existing file is rewritten in place, with the new size reserved on the disk
+// before the first old byte is overwritten, so a full disk still keeps the
+// old file whole. A character device such as /dev/null is written as it is;
+// any other target that is no regular file (a FIFO, a socket) is refused, and
+// nothing is opened in a way that could wait on another program.
 //
 // Failures read "open <path>: <reason>" when the file cannot be created or
 // replaced, and "write <path>: <reason>" when writing fails, with the path as
 // the caller gave it. The path is UTF-8 on every system; the reason is the
-// system's own message (on Windows, in the user's language).
+// system's own message (on Windows, in the user's language). A write beyond
+// the process's file size limit fails as "File too large" instead of ending
+// the process.
 class OutputFile : public Sink {
 public:
     static Result<OutputFile> create(const std::string& path);
@@ -43,13 +50,22 @@ private:
 #endif
     using Path = std::filesystem::path;  // in the system's own encoding
 
-    OutputFile(std::string name, Path target, Path temporary, Handle handle);
-    static Result<OutputFile> openInPlace(const std::string& path, const Path& target);
+    enum class Mode {
+        Replace,  // a temporary file, renamed over the target on commit
+        InPlace,  // the target itself, each write's room reserved first
+        Device,   // a character device, written as it is
+    };
+
+    OutputFile(std::string name, Path target, Path temporary, Handle handle, Mode mode);
+    static Result<OutputFile> openInPlace(const std::string& path, const Path& target, Mode mode);
+    Status commitInPlace(unsigned long renameError);
 
     std::string m_name;  // as the caller gave it, for messages
     Path m_target;       // the file to replace, symbolic links resolved
-    Path m_temporary;    // empty when writing in place
+    Path m_temporary;    // empty unless replacing
     Handle m_handle;
+    Mode m_mode;
+    std::uint64_t m_written = 0;
 };
 
 }  // namespace pricelist::pdf

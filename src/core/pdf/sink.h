@@ -25,19 +25,4 @@ private:
     std::string m_bytes;
 };
 
-// Writes to an open file descriptor, which stays owned by the caller. Failures
-// read "write <name>: <reason>".
-class FileDescriptorSink : public Sink {
-public:
-    FileDescriptorSink(int fd, std::string name) : m_fd(fd), m_name(std::move(name)) {}
-    Status write(std::string_view bytes) override;
-
-private:
-    int m_fd;
-    std::string m_name;
-};
-
-// The error texts of the file output: "<action> <name>: <reason of errnum>".
-Error fileError(std::string_view action, std::string_view name, int errnum);
-
 }  // namespace pricelist::pdf

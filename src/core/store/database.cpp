@@ -245,6 +245,11 @@ Status Database::queryRow(std::string_view sql, std::initializer_list<std::strin
     return cursor->read(columns);
 }
 
+int Database::changes() const
+{
+    return m_connection ? sqlite3_changes(m_connection.get()) : 0;
+}
+
 Status Database::begin()
 {
     return execute("BEGIN");

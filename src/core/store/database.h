@@ -83,7 +83,8 @@ public:
     template <class Body>
     Status inTransaction(Body&& body);
 
-    const std::string& path() const { return m_path; }
+    // How many rows the last INSERT, UPDATE or DELETE changed.
+    int changes() const;
 
 private:
     struct Closer {

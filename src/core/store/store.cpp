@@ -33,12 +33,41 @@ void loadItemsFromDB()
     }
 }
 
-BusinessDetails selectBusinessDetails()
+Status addItem(const std::string& name, double price)
 {
+    return db.execute(sql::insertItem, {name, price});
+}
+
+Result<ItemChange> changeItem(const std::string& id, const std::string& name, double price)
+{
+    if (Status changed = db.execute(sql::updateItem, {name, price, id}); !changed) {
+        return Error{changed.message()};
+    }
+    return db.changes() == 0 ? ItemChange::NoLongerStored : ItemChange::Changed;
+}
+
+Status removeItem(const std::string& id)
+{
+    return db.execute(sql::deleteItem, {id});
+}
+
+Result<BusinessDetails> readBusinessDetails()
+{
+    Result<Cursor> row = db.query(sql::selectBusiness);
+    if (!row) {
+        return Error{row.message()};
+    }
     BusinessDetails details;
-    // No row yet is the normal state of a new file: the form then starts empty.
-    (void)db.queryRow(sql::selectBusiness,
-                      {&details.name, &details.address, &details.phone, &details.postal, &details.logo});
+    if (!row->next()) {
+        // No row yet is the normal state of a new file.
+        if (Status ended = row->status(); !ended) {
+            return Error{ended.message()};
+        }
+        return details;
+    }
+    // A NULL column, which only another program can store, ends the reading
+    // with the columns before it filled.
+    (void)row->read({&details.name, &details.address, &details.phone, &details.postal, &details.logo});
     return details;
 }
 
@@ -47,8 +76,9 @@ Status saveBusinessDetails(const BusinessDetails& details)
     // One transaction, so that an insert that fails does not leave the
     // business without any details.
     return db.inTransaction([&details]() -> Status {
-        if (Status deleted = db.execute(sql::deleteBusiness); !deleted)
+        if (Status deleted = db.execute(sql::deleteBusiness); !deleted) {
             return deleted;
+        }
         return db.execute(sql::insertBusiness,
                           {details.name, details.address, details.phone, details.postal, details.logo});
     });

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "models/business_details.h"
 #include "models/items.h"
 #include "store/database.h"
 
@@ -17,15 +16,6 @@ extern Database db;
 // Replaced as a whole by each successful loadItemsFromDB.
 extern std::vector<Item> items;
 
-// The stored business details, in the column order of selectBusiness.
-struct BusinessDetails {
-    std::string name;
-    std::string address;
-    std::string phone;
-    std::string postal;
-    std::string logo;
-};
-
 // Creates the tables `business` and `items` where they are missing; the
 // outcome is not examined.
 void initDB();
@@ -34,22 +24,29 @@ void initDB();
 // "Error loading items: <error>" to standard output and leaves `items` as it was.
 void loadItemsFromDB();
 
-// Reads the one stored business row; with no row or on any failure the texts
-// not read stay empty (a NULL column stops the reading there).
-BusinessDetails selectBusinessDetails();
+// Stores a new entry at the end of the list. `price` is kept as SQLite's
+// text for it.
+Status addItem(const std::string& name, double price);
+
+// What changeItem found: another copy of the program may have deleted the
+// entry meanwhile, and then nothing is stored.
+enum class ItemChange { Changed, NoLongerStored };
+
+// Changes the stored entry with the key `id`.
+Result<ItemChange> changeItem(const std::string& id, const std::string& name, double price);
+
+// Deletes the stored entry with the key `id`; a key that matches no row
+// changes nothing and is no error.
+Status removeItem(const std::string& id);
+
+// Reads the one stored business row. No row is no error: the details are
+// then empty. A NULL column stops the reading there, leaving it and the
+// columns after it empty. A statement that fails (a locked or damaged file)
+// is an error, in SQLite's words.
+Result<BusinessDetails> readBusinessDetails();
 
 // Replaces the stored business row with `details` in one transaction, so a
 // failure keeps the previous row.
 Status saveBusinessDetails(const BusinessDetails& details);
-
-// Converts a price text to the nearest double, whatever the C locale says.
-// The whole text must be one number (decimal, exponent, hexadecimal with a
-// binary exponent, single underscores between digits, Inf/Infinity/NaN in
-// any case); anything else gives 0.
-double parseFloat(std::string_view text);
-
-// The same reading as parseFloat, but nothing where the text is no number,
-// so that a caller can tell a typed "0" from text that only reads as 0.
-std::optional<double> parseNumber(std::string_view text);
 
 }  // namespace pricelist

@@ -1,4 +1,6 @@
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -87,6 +89,9 @@ private slots:
     void editRefusesAPriceThatIsNoNumber();
     void editChangesTheSameRowEachSubmit();
     void editShowsAStatementFailure();
+    void aVeryLongNameIsStoredWhole();
+    void editOfThePriceAloneKeepsTheStoredName();
+    void editOfAnItemDeletedElsewhereSaysSo();
 
 private:
     OpenDialog openAdd()
@@ -378,6 +383,52 @@ void ItemDialogsTest::editShowsAStatementFailure()
     QVERIFY(edit.dialog->isVisible());
     QCOMPARE(edit.itemEntry->text(), QStringLiteral("Brown sugar"));
     QCOMPARE(edit.priceEntry->text(), QStringLiteral("250"));
+}
+
+void ItemDialogsTest::aVeryLongNameIsStoredWhole()
+{
+    const QString name(100'000, QLatin1Char('N'));
+    const OpenDialog add = openAdd();
+    QGuiApplication::clipboard()->setText(name);
+    add.itemEntry->setFocus();
+    QTest::keySequence(add.itemEntry, QKeySequence::Paste);
+    QCOMPARE(add.itemEntry->text().size(), name.size());
+    retype(add.priceEntry, QStringLiteral("5"));
+    add.submit();
+
+    QCOMPARE(shown(), (QList<Message>{{QStringLiteral("Success"), QStringLiteral("Item added successfully"), nullptr}}));
+    QCOMPARE(storedRows(), QStringList{"1|" + name + "|5.0"});
+}
+
+// Bytes that are no UTF-8, stored by another program, can only be shown as
+// U+FFFD; a submit that leaves the name as shown stores them unchanged.
+void ItemDialogsTest::editOfThePriceAloneKeepsTheStoredName()
+{
+    runBehindTheProgramsBack("INSERT INTO items(item, price) VALUES(CAST(X'4D696C6BFF' AS TEXT), '20.0')");
+    ui::itemsChanged();
+    const OpenDialog edit = openEdit(0);
+    retype(edit.priceEntry, QStringLiteral("25"));
+    edit.submit();
+
+    std::string name, price;
+    QVERIFY(db.queryRow("SELECT hex(item), price FROM items", {&name, &price}));
+    QCOMPARE(name, std::string("4D696C6BFF"));
+    QCOMPARE(price, std::string("25.0"));
+}
+
+// Another copy of the program deleted the entry while its dialog was open.
+void ItemDialogsTest::editOfAnItemDeletedElsewhereSaysSo()
+{
+    m_fixture.store("Sugar 1kg", 200);
+    m_fixture.store("Salt", 50);
+    const OpenDialog edit = openEdit(1);
+    runBehindTheProgramsBack("DELETE FROM items WHERE id = 2");
+    edit.type(QStringLiteral("Sea salt"), QStringLiteral("55"));
+    edit.submit();
+
+    QCOMPARE(shown(), QList<Message>{error(QStringLiteral("This item no longer exists"))});
+    QCOMPARE(storedRows(), (QStringList{"1|Sugar 1kg|200.0"}));
+    QCOMPARE(priceListTable->model()->rowCount(), 2);
 }
 
 QTEST_MAIN(ItemDialogsTest)

@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include "items/price_list_table.h"
-#include "store/statements.h"
 #include "store/store.h"
 
 namespace pricelist::testing {
@@ -72,10 +71,9 @@ void ItemsFixture::tearDown()
 
 void ItemsFixture::store(const std::string& name, double price)
 {
-    const Status stored = db.execute(sql::insertItem, {name, price});
+    const Status stored = addItem(name, price);
     QVERIFY2(stored.ok(), stored.message().c_str());
-    loadItemsFromDB();
-    ui::refreshPriceListTable();
+    ui::itemsChanged();
 }
 
 namespace {

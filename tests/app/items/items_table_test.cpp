@@ -7,10 +7,11 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <vector>
+
 #include "items/action_cell.h"
 #include "items/price_list_table.h"
 #include "items_fixture.h"
-#include "store/statements.h"
 #include "store/store.h"
 
 using namespace pricelist;
@@ -128,8 +129,7 @@ void ItemsTableTest::modelKeepsItsPromises()
     m_fixture.store("Sugar 1kg", 200);
     m_fixture.store("Salt", std::nan(""));
     runBehindTheProgramsBack("DELETE FROM items WHERE item = 'Sugar 1kg'");
-    loadItemsFromDB();
-    ui::refreshPriceListTable();
+    ui::itemsChanged();
     QCOMPARE(priceListTable->model()->rowCount(), 2);
 }
 
@@ -138,15 +138,15 @@ void ItemsTableTest::onlyRowsInViewHaveButtonsAndEachActsOnItsRow()
     {
         const Status stored = db.inTransaction([] {
             for (int i = 1; i <= 1000; ++i) {
-                if (Status s = db.execute(sql::insertItem, {"Item " + std::to_string(i), double(i)}); !s)
+                if (Status s = addItem("Item " + std::to_string(i), double(i)); !s) {
                     return s;
+                }
             }
             return Status::success();
         });
         QVERIFY(stored.ok());
     }
-    loadItemsFromDB();
-    ui::refreshPriceListTable();
+    ui::itemsChanged();
     QCOMPARE(priceListTable->model()->rowCount(), 1001);
 
     const int rowsInView = priceListTable->rowAt(priceListTable->viewport()->height() - 1) + 1;
@@ -178,6 +178,9 @@ void ItemsTableTest::aReusedCellShowsOnlyWhatItsNewRowNeeds()
     m_fixture.store("Salt", 50);
     ui::ActionCell cell;
     cell.show();
+    std::vector<Item> deleteRequests;
+    connect(&cell, &ui::ActionCell::deleteRequested, this,
+            [&deleteRequests](const Item& entry) { deleteRequests.push_back(entry); });
 
     cell.showRow(2);
     QVERIFY(cell.editButton()->isVisible() && cell.deleteButton()->isVisible());
@@ -187,14 +190,16 @@ void ItemsTableTest::aReusedCellShowsOnlyWhatItsNewRowNeeds()
     cell.showRow(0);
     QVERIFY(!cell.editButton()->isVisible() && !cell.deleteButton()->isVisible());
     cell.deleteButton()->click();
-    QCOMPARE(storedRows().size(), 2);
+    QVERIFY(deleteRequests.empty());
 
     // Given to row 1: its buttons act on row 1's entry, not on Salt.
     cell.showRow(1);
     QVERIFY(cell.editButton()->isVisible() && cell.deleteButton()->isVisible());
     QCOMPARE(cell.editButton()->accessibleDescription(), QStringLiteral("Sugar 1kg"));
     cell.deleteButton()->click();
-    QCOMPARE(storedRows(), (QStringList{"2|Salt|50.0"}));
+    QCOMPARE(deleteRequests.size(), size_t(1));
+    QCOMPARE(deleteRequests[0].ID, std::string("1"));
+    QCOMPARE(deleteRequests[0].Item, std::string("Sugar 1kg"));
 }
 
 void ItemsTableTest::deletingTheOnlyItemLeavesTheHeaderRow()

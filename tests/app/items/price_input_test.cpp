@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "items/price_input.h"
-#include "store/store.h"
+#include "numbers/parse_float.h"
 
 using pricelist::ui::parsePrice;
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include <optional>
+#include <sys/stat.h>
 
 #include "details_tab.h"
 #include "price_list_action.h"
@@ -86,6 +88,10 @@ private slots:
     void pickedLogoIsShownButStoredOnlyBySaving();
     void cancellingThePickerKeepsTheLabel();
     void unreadablePickShowsTheError();
+    void hostilePickIsRefusedAtOnce_data();
+    void hostilePickIsRefusedAtOnce();
+    void untouchedFieldsAreSavedAsStored();
+    void aLockedStoreWritesNoPriceList();
     void failingInsertKeepsThePreviousRow();
     void nullColumnStopsTheReading();
     void fileDialogListsImagesInAnyCase();
@@ -241,6 +247,83 @@ void DetailsTabTest::unreadablePickShowsTheError()
     QCOMPARE(dialogs.shown[0].parent, m_window.get());
     QCOMPARE(dialogs.shown[0].text, "Open " + gone + ": No such file or directory");
     QCOMPARE(tab.bLogo()->text(), QStringLiteral("/kept/logo.jpg"));
+}
+
+void DetailsTabTest::hostilePickIsRefusedAtOnce_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("FIFO") << "fifo.png" << "not a regular file";
+    QTest::newRow("symbolic link to /dev/zero") << "zero.png" << "not a regular file";
+    QTest::newRow("1 GiB sparse file") << "huge.jpg" << "larger than 32 MiB, too large for a logo";
+}
+
+// Nothing the picker is given may block the window or be read whole.
+void DetailsTabTest::hostilePickIsRefusedAtOnce()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    QVERIFY(::mkfifo(QFile::encodeName(m_store->path("fifo.png")).constData(), 0644) == 0);
+    QVERIFY(QFile::link("/dev/zero", m_store->path("zero.png")));
+    QFile huge(m_store->path("huge.jpg"));
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64{1} << 30));
+    huge.close();
+
+    RecordingPresenter dialogs;
+    ui::DetailsTab tab(m_window.get());
+    tab.bLogo()->setText("/kept/logo.jpg");
+    QFileDialog* fd = openPicker(tab);
+    QVERIFY(fd);
+    emit fd->fileSelected(m_store->path(name));
+    fd->reject();
+
+    QCOMPARE(dialogs.shown.size(), size_t(1));
+    QCOMPARE(dialogs.shown[0].kind, QStringLiteral("error"));
+    QCOMPARE(dialogs.shown[0].text, "Open " + m_store->path(name) + ": " + reason);
+    QCOMPARE(tab.bLogo()->text(), QStringLiteral("/kept/logo.jpg"));
+}
+
+// A name longer than an entry's default limit, and bytes that are no UTF-8,
+// both stored by another program: changing only the phone keeps them as stored.
+void DetailsTabTest::untouchedFieldsAreSavedAsStored()
+{
+    const std::string longName(100'003, 'N');
+    const std::string notUtf8 = "Moi Avenue \xff\xfe 12";
+    QVERIFY(db.execute("INSERT INTO business(name,address,phone,postal,logo) VALUES(?,?,?,?,?)",
+                       {longName, notUtf8, std::string("0700"), std::string("Box 1"), std::string("")}));
+    RecordingPresenter dialogs;
+    ui::DetailsTab tab(m_window.get());
+    tab.load();
+    QCOMPARE(tab.bName()->text().size(), qsizetype(100'003));
+    tab.bPhone()->setText("0711 222 333");
+    QTest::mouseClick(tab.saveBusinessBtn(), Qt::LeftButton);
+    QCOMPARE(dialogs.shown.size(), size_t(1));
+    QCOMPARE(dialogs.shown[0].title, QStringLiteral("Saved"));
+
+    std::string name, address, phone;
+    QVERIFY(db.queryRow("SELECT name, address, phone FROM business", {&name, &address, &phone}));
+    QVERIFY(name == longName);
+    QVERIFY(address == notUtf8);
+    QCOMPARE(phone, std::string("0711 222 333"));
+}
+
+// Another program holds the file longer than the busy timeout: the business
+// block cannot be read, so no price list is written and the old one stays.
+void DetailsTabTest::aLockedStoreWritesNoPriceList()
+{
+    QVERIFY(saveBusinessDetails({"Duka Kubwa", "12 Moi Avenue", "0711", "Box 1", ""}));
+    touch(m_store->path("Pricelist.pdf"));
+    Database other = *Database::open("sqlite3", "./pricelist.db");
+    QVERIFY(other.execute("BEGIN EXCLUSIVE"));
+
+    RecordingPresenter dialogs;
+    ui::generatePriceList(m_window.get());
+    QVERIFY(other.execute("ROLLBACK"));
+
+    QCOMPARE(dialogs.shown.size(), size_t(1));
+    QCOMPARE(dialogs.shown[0].kind, QStringLiteral("error"));
+    QCOMPARE(dialogs.shown[0].text, QStringLiteral("Database is locked"));
+    QCOMPARE(QFileInfo(m_store->path("Pricelist.pdf")).size(), qint64(0));
 }
 
 void DetailsTabTest::failingInsertKeepsThePreviousRow()

@@ -13,6 +13,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+
+#include <limits>
 #include <QVBoxLayout>
 
 #include "app_metadata.h"
@@ -118,7 +120,8 @@ void MainWindowTest::detailsTabLayout()
     }
     for (QLineEdit* entry : {form->bName(), form->bAddr(), form->bPhone(), form->bPostal()}) {
         QVERIFY(entry->placeholderText().isEmpty());
-        QCOMPARE(entry->maxLength(), QLineEdit().maxLength());
+        // No length limit: a long name or address is kept whole.
+        QCOMPARE(entry->maxLength(), std::numeric_limits<int>::max());
         QVERIFY(!entry->validator());
     }
     QVERIFY(!form->bLogo()->wordWrap());

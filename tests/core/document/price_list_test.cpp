@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 #include <set>
+#include <sys/stat.h>
 
 #include "document/price_list_layout.h"
 #include "pdf/core_fonts.h"
@@ -384,6 +385,21 @@ TEST_F(PriceListTest, AMissingLogoWritesNothing)
     EXPECT_EQ(status.message(), "open " + details.logo + ": No such file or directory");
     EXPECT_EQ(pdftest::readFile("Pricelist.pdf"), "previous");
     EXPECT_EQ(m_directory.entries(), std::vector<std::string>{"Pricelist.pdf"});
+}
+
+TEST_F(PriceListTest, ALogoThatIsNoSmallPictureWritesNothing)
+{
+    pdftest::writeFile("Pricelist.pdf", "previous");
+    fs::create_symlink("/dev/zero", "zero.png");
+    ASSERT_EQ(::mkfifo("fifo.png", 0644), 0);
+    pdftest::writeFile("huge.jpg", "");
+    fs::resize_file("huge.jpg", std::uintmax_t{1} << 30);
+    for (const char* logo : {"zero.png", "fifo.png", "huge.jpg"}) {
+        BusinessDetails details = shop;
+        details.logo = logo;
+        EXPECT_FALSE(writePriceList(details, numberedItems(3), "Pricelist.pdf").ok()) << logo;
+        EXPECT_EQ(pdftest::readFile("Pricelist.pdf"), "previous") << logo;
+    }
 }
 
 TEST_F(PriceListTest, AnUnwritableFileIsReportedAndTheOldOneKept)

@@ -7,9 +7,12 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "image_test_support.h"
+#include "pdf/images/logo_file.h"
 
 namespace pricelist::pdf {
 namespace {
@@ -100,6 +103,57 @@ TEST_F(ImageFileTest, PathErrorsInTheWritersWords)
         ASSERT_FALSE(image.ok()) << c.path;
         EXPECT_EQ(image.message(), c.message);
     }
+}
+
+// What the program's own check says of a logo that is no small picture file:
+// nothing may wait on it, and nothing past the limit is read.
+TEST_F(ImageFileTest, HostileFilesAreRefusedBeforeReading)
+{
+    ASSERT_EQ(::mkfifo("fifo.png", 0644), 0);
+    fs::create_symlink("/dev/zero", "zero.png");
+    write("sparse.jpg", "");
+    fs::resize_file("sparse.jpg", std::uintmax_t{1} << 30);
+    write("over.jpg", "");
+    fs::resize_file("over.jpg", maxLogoFileBytes + 1);
+
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{"fifo.png", "open fifo.png: not a regular file"},
+             Case{"zero.png", "open zero.png: not a regular file"},
+             Case{"/dev/null", "open /dev/null: not a regular file"},
+             Case{"sparse.jpg", "open sparse.jpg: larger than 32 MiB, too large for a logo"},
+             Case{"over.jpg", "open over.jpg: larger than 32 MiB, too large for a logo"},
+         }) {
+        EXPECT_EQ(readImageFile(c.path).message(), c.message) << c.path;
+        EXPECT_EQ(checkLogoFile(c.path).message(), c.message) << c.path;
+    }
+}
+
+TEST_F(ImageFileTest, ALogoAtTheLimitIsRead)
+{
+    write("full.jpg", "");
+    fs::resize_file("full.jpg", maxLogoFileBytes);
+    EXPECT_TRUE(checkLogoFile("full.jpg").ok());
+    Result<std::string> bytes = readLogoFile("full.jpg");
+    ASSERT_TRUE(bytes.ok()) << bytes.message();
+    EXPECT_EQ(bytes->size(), maxLogoFileBytes);
+    // Read whole, then refused by its reader for what it holds.
+    EXPECT_EQ(readImageFile("full.jpg").message(), "Not a JPEG file: starts with 0x00 0x00");
+}
+
+TEST_F(ImageFileTest, ANeverEndingLogoTakesNoMemory)
+{
+    fs::create_symlink("/dev/zero", "logo.png");
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    EXPECT_FALSE(readImageFile("logo.png").ok());
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    // ru_maxrss is in KiB; the peak may grow by far less than the limit.
+    EXPECT_LT((after.ru_maxrss - before.ru_maxrss) * 1024, static_cast<long>(maxLogoFileBytes / 8));
 }
 
 TEST_F(ImageFileTest, ContentMustMatchTheExtension)

@@ -7,6 +7,7 @@
 
 #include "pdf/pdf_file.h"
 #include "pdf_reader.h"
+#include "system_error.h"
 
 namespace pricelist::pdf {
 namespace {

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <linux/fs.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "pdf/document.h"
@@ -151,6 +155,93 @@ TEST_F(OutputFileTest, AFileInAClosedFolderIsRewrittenInPlace)
     fs::permissions("closed", fs::perms(0755));
     ASSERT_TRUE(written.ok()) << written.message();
     EXPECT_EQ(pdftest::readFile("closed/Pricelist.pdf"), "new");
+}
+
+TEST_F(OutputFileTest, AFifoIsRefusedWithoutWaitingForAReader)
+{
+    ASSERT_EQ(::mkfifo("Pricelist.pdf", 0644), 0);
+    EXPECT_EQ(writeWhole("Pricelist.pdf", "new").message(), "open Pricelist.pdf: not a regular file");
+    EXPECT_TRUE(fs::is_fifo("Pricelist.pdf"));
+}
+
+// Without the guard's ignored signal, as the program runs: a write past the
+// file size limit must come back as an error instead of ending the process.
+TEST_F(OutputFileTest, AFileSizeLimitIsReportedNotFatal)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const Status written = writeWhole("Pricelist.pdf", std::string(5000, 'x'));
+        ::_exit(written.message() == "write Pricelist.pdf: File too large" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(m_directory.entries(), std::vector<std::string>{});
+}
+
+TEST_F(OutputFileTest, TemporariesOfDeadWritersAreRemoved)
+{
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(gone, nullptr, 0);
+    const std::string abandoned = ".Pricelist.pdf.tmp-" + std::to_string(gone) + "-0";
+    const std::string living = ".Pricelist.pdf.tmp-" + std::to_string(::getppid()) + "-3";
+    pdftest::writeFile(abandoned, "half a price list");
+    pdftest::writeFile(living, "being written");
+    pdftest::writeFile(".Pricelist.pdf.tmp-notes", "not ours");
+
+    ASSERT_TRUE(writeWhole("Pricelist.pdf", "new").ok());
+    EXPECT_EQ(m_directory.entries(),
+              (std::vector<std::string>{living, ".Pricelist.pdf.tmp-notes", "Pricelist.pdf"}));
+}
+
+// Where the folder takes no new file, the file is rewritten in place: the
+// room for the new content is reserved first, so a full disk refuses the
+// write while the old file is still whole.
+TEST_F(OutputFileTest, InPlaceAFullDiskKeepsTheOldFile)
+{
+    fs::create_directory("closed");
+    pdftest::writeFile("closed/Pricelist.pdf", "the previous price list");
+    pdftest::ScopedFolderFlag closed("closed", FS_IMMUTABLE_FL);
+    if (!closed.set()) {
+        GTEST_SKIP() << "this file system cannot close a folder to new files";
+    }
+    Status written;
+    {
+        pdftest::ScopedFileSizeLimit limit(1000);
+        written = writeWhole("closed/Pricelist.pdf", std::string(5000, 'x'));
+    }
+    EXPECT_EQ(written.message(), "write closed/Pricelist.pdf: File too large");
+    EXPECT_EQ(pdftest::readFile("closed/Pricelist.pdf"), "the previous price list");
+
+    ASSERT_TRUE(writeWhole("closed/Pricelist.pdf", "shorter").ok());
+    EXPECT_EQ(pdftest::readFile("closed/Pricelist.pdf"), "shorter");
+}
+
+// A folder may refuse the rename though the file can be written (a sticky
+// folder, a file held by a viewer on Windows): the content then goes in place.
+TEST_F(OutputFileTest, ARefusedRenameWritesInPlace)
+{
+    fs::create_directory("sticky");
+    pdftest::writeFile("sticky/Pricelist.pdf", "the previous price list");
+    Status written;
+    {
+        pdftest::ScopedFolderFlag appendOnly("sticky", FS_APPEND_FL);
+        if (!appendOnly.set()) {
+            GTEST_SKIP() << "this file system cannot refuse renames in a folder";
+        }
+        written = writeWhole("sticky/Pricelist.pdf", "new");
+    }
+    ASSERT_TRUE(written.ok()) << written.message();
+    EXPECT_EQ(pdftest::readFile("sticky/Pricelist.pdf"), "new");
 }
 
 TEST_F(OutputFileTest, DocumentSaveGoesThroughTheReplacement)

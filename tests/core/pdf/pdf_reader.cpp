@@ -13,8 +13,11 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <spawn.h>
 #include <sstream>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -425,6 +428,36 @@ ScopedFileSizeLimit::~ScopedFileSizeLimit()
 {
     setrlimit(RLIMIT_FSIZE, &m_previous);
     std::signal(SIGXFSZ, SIG_DFL);
+}
+
+namespace {
+
+bool changeFolderFlag(const std::string& folder, int flag, bool on)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    int flags = 0;
+    bool changed = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | flag : flags & ~flag;
+    changed = changed && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return changed;
+}
+
+}  // namespace
+
+ScopedFolderFlag::ScopedFolderFlag(const std::string& folder, int flag)
+    : m_folder(folder), m_flag(flag), m_set(changeFolderFlag(folder, flag, true))
+{
+}
+
+ScopedFolderFlag::~ScopedFolderFlag()
+{
+    if (m_set) {
+        changeFolderFlag(m_folder, m_flag, false);
+    }
 }
 
 TemporaryDirectory::TemporaryDirectory()

@@ -136,6 +136,25 @@ private:
     rlimit m_previous{};
 };
 
+// Sets an inode flag of a folder for as long as it lives, as a root-proof
+// way to make the folder refuse changes: FS_IMMUTABLE_FL refuses new files,
+// FS_APPEND_FL refuses renames and removals. Not every file system has
+// them: set() reports whether the flag took.
+class ScopedFolderFlag {
+public:
+    ScopedFolderFlag(const std::string& folder, int flag);
+    ~ScopedFolderFlag();
+    ScopedFolderFlag(const ScopedFolderFlag&) = delete;
+    ScopedFolderFlag& operator=(const ScopedFolderFlag&) = delete;
+
+    bool set() const { return m_set; }
+
+private:
+    std::string m_folder;
+    int m_flag;
+    bool m_set = false;
+};
+
 // A parameterised test whose parameter is (locale, case): each case runs
 // under that locale, and is skipped where the locale is not installed.
 template <class Case>

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "store/statements.h"
+#include "numbers/parse_float.h"
 #include "store_fixture.h"
 
 namespace pricelist::testing {
@@ -24,9 +24,10 @@ std::string fileBytes(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-Status addItem(const std::string& name, const std::string& priceText)
+// Stores an entry as the item dialogs do, from the price as typed.
+Status addTypedItem(const std::string& name, const std::string& priceText)
 {
-    return db.execute(sql::insertItem, {name, parseFloat(priceText)});
+    return addItem(name, parseFloat(priceText));
 }
 
 std::vector<std::string> itemIds()
@@ -63,10 +64,12 @@ TEST_F(StoreTests, FirstRunCreatesExactlyTheSchema)
 TEST_F(StoreTests, LaterRunChangesNothingAndReadsInAddingOrder)
 {
     initDB();
-    ASSERT_TRUE(addItem("Sugar", "200").ok());
-    ASSERT_TRUE(addItem("Bread", "55.5").ok());
-    ASSERT_TRUE(addItem("Milk", "60").ok());
-    ASSERT_TRUE(db.execute(sql::updateItem, {"Brown bread", 57.0, "2"}).ok());
+    ASSERT_TRUE(addTypedItem("Sugar", "200").ok());
+    ASSERT_TRUE(addTypedItem("Bread", "55.5").ok());
+    ASSERT_TRUE(addTypedItem("Milk", "60").ok());
+    const Result<ItemChange> changed = changeItem("2", "Brown bread", 57.0);
+    ASSERT_TRUE(changed.ok()) << changed.message();
+    ASSERT_EQ(*changed, ItemChange::Changed);
     ASSERT_TRUE(saveBusinessDetails({"Shop", "Street 1", "0700", "PO 1", "logo.png"}).ok());
     db = Database();
     const std::string before = fileBytes("pricelist.db");
@@ -98,26 +101,28 @@ TEST_F(StoreTests, InitLeavesAForeignTableAlone)
 TEST_F(StoreTests, KeysAreNeverReused)
 {
     initDB();
-    ASSERT_TRUE(addItem("Sugar", "200").ok());
-    ASSERT_TRUE(addItem("Salt", "30").ok());
+    ASSERT_TRUE(addTypedItem("Sugar", "200").ok());
+    ASSERT_TRUE(addTypedItem("Salt", "30").ok());
     loadItemsFromDB();
     EXPECT_EQ(itemIds(), (std::vector<std::string>{"1", "2"}));
 
-    ASSERT_TRUE(db.execute(sql::deleteItem, {items[1].ID}).ok());
-    ASSERT_TRUE(addItem("Rice", "150").ok());
+    ASSERT_TRUE(removeItem(items[1].ID).ok());
+    ASSERT_TRUE(addTypedItem("Rice", "150").ok());
     loadItemsFromDB();
     EXPECT_EQ(itemIds(), (std::vector<std::string>{"1", "3"}));
 }
 
-TEST_F(StoreTests, ChangingADeletedItemSucceedsAndChangesNothing)
+TEST_F(StoreTests, ChangingADeletedItemChangesNothingAndSaysSo)
 {
     initDB();
-    ASSERT_TRUE(addItem("Sugar", "200").ok());
-    ASSERT_TRUE(addItem("Salt", "30").ok());
-    ASSERT_TRUE(db.execute(sql::deleteItem, {"2"}).ok());
+    ASSERT_TRUE(addTypedItem("Sugar", "200").ok());
+    ASSERT_TRUE(addTypedItem("Salt", "30").ok());
+    ASSERT_TRUE(removeItem("2").ok());
 
-    EXPECT_TRUE(db.execute(sql::updateItem, {"Salt", 35.0, "2"}).ok());
-    EXPECT_TRUE(db.execute(sql::deleteItem, {"2"}).ok());
+    const Result<ItemChange> changed = changeItem("2", "Salt", 35.0);
+    ASSERT_TRUE(changed.ok()) << changed.message();
+    EXPECT_EQ(*changed, ItemChange::NoLongerStored);
+    EXPECT_TRUE(removeItem("2").ok());
     RawConnection raw;
     EXPECT_EQ(raw.rows("SELECT id, item, price FROM items"), (Rows{{"1", "Sugar", "200.0"}}));
 }
@@ -125,8 +130,8 @@ TEST_F(StoreTests, ChangingADeletedItemSucceedsAndChangesNothing)
 TEST_F(StoreTests, FailedReloadKeepsTheListAndPrintsOneLine)
 {
     initDB();
-    ASSERT_TRUE(addItem("Sugar", "200").ok());
-    ASSERT_TRUE(addItem("Salt", "30").ok());
+    ASSERT_TRUE(addTypedItem("Sugar", "200").ok());
+    ASSERT_TRUE(addTypedItem("Salt", "30").ok());
     loadItemsFromDB();
     ASSERT_EQ(items.size(), 2u);
     {
@@ -152,8 +157,8 @@ TEST_F(StoreTests, ReloadOfAnUnopenableFileKeepsTheListEmpty)
     EXPECT_TRUE(items.empty());
     EXPECT_EQ(out.text(), "Error loading items: unable to open database file: " +
                               std::system_category().message(EISDIR) + "\n");
-    const BusinessDetails details = selectBusinessDetails();
-    EXPECT_EQ(details.name, "");
+    EXPECT_EQ(readBusinessDetails().message(),
+              "unable to open database file: " + std::system_category().message(EISDIR));
 }
 
 // A price as typed, and the text SQLite stores for the number parseFloat
@@ -175,7 +180,7 @@ TEST_P(PriceStorage, StoresSqlitesRenderingOfTheNumber)
 {
     const PriceCase& price = GetParam();
     initDB();
-    ASSERT_TRUE(addItem("Thing", price.typed).ok());
+    ASSERT_TRUE(addTypedItem("Thing", price.typed).ok());
     loadItemsFromDB();
 
     RawConnection raw;
@@ -202,7 +207,7 @@ TEST_F(StoreTests, StoredPriceParsesBackToTheBoundNumber)
 {
     initDB();
     for (const char* typed : {"19.99", "150.50", "0.1", "1e20", "-5"})
-        ASSERT_TRUE(addItem("Thing", typed).ok());
+        ASSERT_TRUE(addTypedItem("Thing", typed).ok());
     loadItemsFromDB();
     ASSERT_EQ(items.size(), 5u);
     EXPECT_EQ(parseFloat(items[0].Price), 19.99);
@@ -215,7 +220,7 @@ TEST_F(StoreTests, StoredPriceParsesBackToTheBoundNumber)
 TEST_F(StoreTests, BusinessDetailsStartEmpty)
 {
     initDB();
-    const BusinessDetails details = selectBusinessDetails();
+    const BusinessDetails details = *readBusinessDetails();
     EXPECT_EQ(details.name, "");
     EXPECT_EQ(details.address, "");
     EXPECT_EQ(details.phone, "");
@@ -230,7 +235,7 @@ TEST_F(StoreTests, BusinessDetailsReadStopsAtANullColumn)
         RawConnection raw;
         raw.rows("INSERT INTO business(name, address, phone) VALUES('Shop', 'Street 1', NULL)");
     }
-    const BusinessDetails details = selectBusinessDetails();
+    const BusinessDetails details = *readBusinessDetails();
     EXPECT_EQ(details.name, "Shop");
     EXPECT_EQ(details.address, "Street 1");
     EXPECT_EQ(details.phone, "");
@@ -246,7 +251,7 @@ TEST_F(StoreTests, SavingTwiceKeepsOneRowWithTheNextKey)
     RawConnection raw;
     EXPECT_EQ(raw.rows("SELECT id, name, typeof(address), phone, postal, logo FROM business"),
               (Rows{{"2", "New shop", "text", "0711", "PO 2", "new.png"}}));
-    const BusinessDetails details = selectBusinessDetails();
+    const BusinessDetails details = *readBusinessDetails();
     EXPECT_EQ(details.name, "New shop");
     EXPECT_EQ(details.logo, "new.png");
 }
@@ -267,7 +272,7 @@ TEST_F(StoreTests, FailingSaveKeepsThePreviousDetails)
     EXPECT_EQ(raw.rows("SELECT id, name, address, phone, postal FROM business"),
               (Rows{{"1", "Old shop", "Street 1", "0700", "PO 1"}}));
     // Out of the transaction: the next statement is committed by itself.
-    ASSERT_TRUE(addItem("Sugar", "200").ok());
+    ASSERT_TRUE(addTypedItem("Sugar", "200").ok());
     EXPECT_EQ(raw.rows("SELECT count(*) FROM items"), (Rows{{"1"}}));
 }
 

@@ -1,5 +1,7 @@
 // parseFloat: the grammar it accepts, the rounding, the ranges, and that the
 // user's locale changes nothing.
+#include "numbers/parse_float.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -9,7 +11,6 @@
 #include <limits>
 #include <string>
 
-#include "store/store.h"
 
 namespace pricelist {
 namespace {

@@ -1,8 +1,8 @@
-// parseNumber and parseFloat, declared in store.h. from_chars is locale-independent and rounds
-// to nearest with ties to even; the grammar around it is checked here, since
-// from_chars accepts neither a plus sign, underscores nor a 0x prefix, and
-// reads "inf"/"nan" on its own terms.
-#include "store/store.h"
+#include "numbers/parse_float.h"
+
+// from_chars is locale-independent and rounds to nearest with ties to even;
+// the grammar around it is checked here, since from_chars accepts neither a
+// plus sign, underscores nor a 0x prefix, and reads "inf"/"nan" on its own terms.
 
 #include <algorithm>
 #include <charconv>
