@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages the program needs to build and run;
-# with --tests, also those its tests, benchmarks and fuzzers need.
+# with --windows, also those the Windows release needs (cross compilers, NSIS,
+# the licence files it ships, Wine and a virtual display for its smoke test);
+# with --tests, those its tests, benchmarks and fuzzers need, and --windows's.
 set -euo pipefail
 
 packages=(
@@ -12,9 +14,15 @@ if [[ "${1:-}" == "--tests" ]]; then
     packages+=(
         libgtest-dev libgmock-dev libbenchmark-dev
         qpdf poppler-utils
-        binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix
         clang
         locales-all
+    )
+fi
+if [[ "${1:-}" == "--tests" || "${1:-}" == "--windows" ]]; then
+    packages+=(
+        binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev qt6-base-dev-tools
+        nsis gcc-mingw-w64-base mingw-w64-common libharfbuzz0b
+        wine wine64 xvfb xauth sqlite3
     )
 fi
 

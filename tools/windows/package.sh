@@ -9,6 +9,7 @@
 # build/windows-release; the test command passes its own Windows build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+"$root/tools/install-deps.sh" --windows
 PRICELIST_WINDOWS_SDK=$("$root/tools/windows/sdk.sh")
 export PRICELIST_WINDOWS_SDK
 build=${1:-$root/build/windows-release}
