@@ -21,7 +21,20 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 mingwRuntime=/usr/lib/gcc/x86_64-w64-mingw32/12-posix
 export WINEPATH="Z:$PRICELIST_WINDOWS_SDK/bin;Z:$mingwRuntime;Z:/usr/x86_64-w64-mingw32/lib"
-export QT_PLUGIN_PATH="Z:$PRICELIST_WINDOWS_SDK/plugins"
+
+# Wine hands no QT_* variable of the host to Windows programs (a Linux Qt's
+# settings would mislead a Windows Qt): the platform the tests ask for goes
+# into the prefix's own environment, which every Windows process there reads,
+# the programs the tests start included. Qt finds its plugins beside its DLLs.
+if [[ -n "${QT_QPA_PLATFORM:-}" ]]; then
+    (
+        flock 9
+        if [[ "$(cat "$WINEPREFIX/qt-platform" 2>/dev/null)" != "$QT_QPA_PLATFORM" ]]; then
+            wine reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /d "$QT_QPA_PLATFORM" /f >/dev/null 2>&1
+            echo "$QT_QPA_PLATFORM" >"$WINEPREFIX/qt-platform"
+        fi
+    ) 9>"$WINEPREFIX.lock"
+fi
 
 program=$1
 shift

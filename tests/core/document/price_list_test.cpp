@@ -5,7 +5,9 @@
 #include <ctime>
 #include <filesystem>
 #include <set>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include "document/price_list_layout.h"
 #include "pdf/core_fonts.h"
@@ -124,8 +126,7 @@ std::set<std::string> generationLines(std::time_t first, std::time_t last)
 {
     std::set<std::string> lines;
     for (std::time_t moment = first; moment <= last; ++moment) {
-        std::tm local{};
-        localtime_r(&moment, &local);
+        const std::tm local = pdftest::localTime(moment);
         std::string line = "Generated On: ";
         for (auto [value, width, separator] : {std::tuple{local.tm_mday, 2, "-"},
                                                {local.tm_mon + 1, 2, "-"},
@@ -382,7 +383,7 @@ TEST_F(PriceListTest, AMissingLogoWritesNothing)
     BusinessDetails details = shop;
     details.logo = m_directory.file("gone.png");
     Status status = writePriceList(details, numberedItems(3), "Pricelist.pdf");
-    EXPECT_EQ(status.message(), "open " + details.logo + ": No such file or directory");
+    EXPECT_EQ(status.message(), "open " + details.logo + ": " + pdftest::reason(pdftest::Fault::fileMissing));
     EXPECT_EQ(pdftest::readFile("Pricelist.pdf"), "previous");
     EXPECT_EQ(m_directory.entries(), std::vector<std::string>{"Pricelist.pdf"});
 }
@@ -390,11 +391,17 @@ TEST_F(PriceListTest, AMissingLogoWritesNothing)
 TEST_F(PriceListTest, ALogoThatIsNoSmallPictureWritesNothing)
 {
     pdftest::writeFile("Pricelist.pdf", "previous");
-    fs::create_symlink("/dev/zero", "zero.png");
-    ASSERT_EQ(::mkfifo("fifo.png", 0644), 0);
     pdftest::writeFile("huge.jpg", "");
     fs::resize_file("huge.jpg", std::uintmax_t{1} << 30);
-    for (const char* logo : {"zero.png", "fifo.png", "huge.jpg"}) {
+#ifdef _WIN32
+    // Windows' never-ending device.
+    const auto logos = {"NUL", "huge.jpg"};
+#else
+    fs::create_symlink("/dev/zero", "zero.png");
+    ASSERT_EQ(::mkfifo("fifo.png", 0644), 0);
+    const auto logos = {"zero.png", "fifo.png", "huge.jpg"};
+#endif
+    for (const char* logo : logos) {
         BusinessDetails details = shop;
         details.logo = logo;
         EXPECT_FALSE(writePriceList(details, numberedItems(3), "Pricelist.pdf").ok()) << logo;
@@ -406,9 +413,11 @@ TEST_F(PriceListTest, AnUnwritableFileIsReportedAndTheOldOneKept)
 {
     fs::create_directory("Pricelist.pdf");
     EXPECT_EQ(writePriceList(shop, numberedItems(3), "Pricelist.pdf").message(),
-              "open Pricelist.pdf: Is a directory");
+              "open Pricelist.pdf: " + pdftest::reason(pdftest::Fault::isAFolder));
     fs::remove("Pricelist.pdf");
 
+#ifndef _WIN32
+    // Windows has no file size limit to make the write fail part way.
     pdftest::writeFile("Pricelist.pdf", "previous");
     Status status;
     {
@@ -418,6 +427,7 @@ TEST_F(PriceListTest, AnUnwritableFileIsReportedAndTheOldOneKept)
     EXPECT_EQ(status.message(), "write Pricelist.pdf: File too large");
     EXPECT_EQ(pdftest::readFile("Pricelist.pdf"), "previous");
     EXPECT_EQ(m_directory.entries(), std::vector<std::string>{"Pricelist.pdf"});
+#endif
 }
 
 TEST_F(PriceListTest, ReplacesThePreviousList)

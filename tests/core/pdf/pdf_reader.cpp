@@ -6,22 +6,14 @@
 #include <cctype>
 #include <charconv>
 #include <clocale>
-#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <regex>
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <spawn.h>
 #include <sstream>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace pricelist::pdftest {
 
@@ -282,43 +274,6 @@ void readPage(PdfContent& content, int page, std::string_view stream,
 
 }  // namespace
 
-ToolRun runTool(const std::vector<std::string>& arguments)
-{
-    ToolRun run;
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-        return run;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    char buffer[65536];
-    ssize_t got = 0;
-    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
-        run.output.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(pipeEnds[0]);
-    if (spawned != 0) {
-        run.output = "cannot run " + arguments[0];
-        return run;
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
 const TextRun* PdfContent::find(std::string_view text) const
 {
     for (const TextRun& run : texts) {
@@ -414,59 +369,21 @@ bool ScopedLocale::set(const std::string& locale)
     return std::setlocale(LC_ALL, locale.c_str()) != nullptr;
 }
 
-ScopedFileSizeLimit::ScopedFileSizeLimit(rlim_t bytes)
-{
-    // The write then fails with EFBIG instead of the signal ending the process.
-    std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &m_previous);
-    rlimit limited = m_previous;
-    limited.rlim_cur = bytes;
-    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-}
-
-ScopedFileSizeLimit::~ScopedFileSizeLimit()
-{
-    setrlimit(RLIMIT_FSIZE, &m_previous);
-    std::signal(SIGXFSZ, SIG_DFL);
-}
-
-namespace {
-
-bool changeFolderFlag(const std::string& folder, int flag, bool on)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    int flags = 0;
-    bool changed = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | flag : flags & ~flag;
-    changed = changed && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return changed;
-}
-
-}  // namespace
-
-ScopedFolderFlag::ScopedFolderFlag(const std::string& folder, int flag)
-    : m_folder(folder), m_flag(flag), m_set(changeFolderFlag(folder, flag, true))
-{
-}
-
-ScopedFolderFlag::~ScopedFolderFlag()
-{
-    if (m_set) {
-        changeFolderFlag(m_folder, m_flag, false);
-    }
-}
-
 TemporaryDirectory::TemporaryDirectory()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pricelist-pdf-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
+    // A name no other test process picks: a random suffix, tried until new.
+    std::random_device random;
+    const auto base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
+        const auto candidate = base / ("pricelist-pdf-" + std::to_string(random()));
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error)) {
+            m_path = candidate.string();
+        }
+    }
+    if (m_path.empty()) {
         ADD_FAILURE() << "cannot make a temporary directory";
     }
-    m_path = pattern;
 }
 
 TemporaryDirectory::~TemporaryDirectory()

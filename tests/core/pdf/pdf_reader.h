@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
+#include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -23,6 +23,8 @@ struct ToolRun {
 };
 
 // Runs a program found on the PATH; an exit code of -1 means it could not run.
+// A Windows test, run under Wine, runs the Linux tools of the machine it runs
+// on, with its file paths given to them as that machine's paths.
 ToolRun runTool(const std::vector<std::string>& arguments);
 
 struct TextRun {
@@ -123,17 +125,22 @@ private:
     std::string m_previous;
 };
 
+#ifndef _WIN32
+// POSIX-only faults: Windows has neither a per-process file size limit nor
+// these folder flags; its tests stage the same failures their own way.
+
 // Limits the size of the files this process writes for as long as it lives,
 // so that a write fails part way with "File too large", as on a full disk.
 class ScopedFileSizeLimit {
 public:
-    explicit ScopedFileSizeLimit(rlim_t bytes);
+    explicit ScopedFileSizeLimit(std::uint64_t bytes);
     ~ScopedFileSizeLimit();
     ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
     ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
 
 private:
-    rlimit m_previous{};
+    std::uint64_t m_previousCurrent = 0;
+    std::uint64_t m_previousMaximum = 0;
 };
 
 // Sets an inode flag of a folder for as long as it lives, as a root-proof
@@ -154,6 +161,7 @@ private:
     int m_flag;
     bool m_set = false;
 };
+#endif
 
 // A parameterised test whose parameter is (locale, case): each case runs
 // under that locale, and is skipped where the locale is not installed.
@@ -170,6 +178,26 @@ protected:
 private:
     ScopedLocale m_locale;
 };
+
+// The faults the tests stage, each named by what happened. Both systems
+// refuse them, each with its own reason (a folder opened as a file is "Is a
+// directory" on Linux, "Access is denied" on Windows).
+enum class Fault {
+    fileMissing,    // the file is not there
+    folderMissing,  // a folder on the way is not there
+    isAFolder,      // a folder where the file should be
+    underAFile,     // a regular file where a folder on the way should be
+    accessDenied,   // the file may not be written
+    diskFull,       // no room left for what is written
+};
+
+// The system's own error code for `fault` (an errno value on POSIX, a
+// GetLastError() code on Windows), and its reason as the program reports it.
+unsigned long errorCode(Fault fault);
+std::string reason(Fault fault);
+
+// The local time of `moment` (localtime_r on POSIX, localtime_s on Windows).
+std::tm localTime(std::time_t moment);
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, std::string_view bytes);

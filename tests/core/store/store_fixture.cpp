@@ -1,9 +1,9 @@
 #include "store_fixture.h"
 
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <iostream>
+#include <random>
 
 #include "store/store.h"
 
@@ -12,9 +12,15 @@ namespace pricelist::testing {
 void StoreTest::SetUp()
 {
     m_previous = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "store-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_directory = pattern;
+    // A folder of this test's own: a random name, tried until it is new.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && m_directory.empty(); ++attempt) {
+        const auto candidate = std::filesystem::temp_directory_path() / ("store-test-" + std::to_string(random()));
+        if (std::filesystem::create_directory(candidate)) {
+            m_directory = candidate;
+        }
+    }
+    ASSERT_FALSE(m_directory.empty());
     std::filesystem::current_path(m_directory);
     db = *Database::open("sqlite3", "./pricelist.db");
     items.clear();
