@@ -311,7 +311,7 @@ PdfContent readPdf(const std::string& path)
         runTool({"qpdf", "--qdf", "--object-streams=disable", "--coalesce-contents", path, qdfPath});
     EXPECT_EQ(qdf.exitCode, 0) << qdf.output;
     content.qdf = readFile(qdfPath);
-    std::filesystem::remove(qdfPath);
+    std::filesystem::remove(utf8Path(qdfPath));
 
     auto fonts = fontNames(content.qdf);
     std::size_t at = 0;
@@ -396,15 +396,26 @@ std::vector<std::string> TemporaryDirectory::entries() const
 {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(m_path)) {
-        names.push_back(entry.path().filename().string());
+        names.push_back(utf8Text(entry.path().filename()));
     }
     std::sort(names.begin(), names.end());
     return names;
 }
 
+std::filesystem::path utf8Path(const std::string& path)
+{
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
+std::string utf8Text(const std::filesystem::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 std::string readFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(utf8Path(path), std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
@@ -412,7 +423,7 @@ std::string readFile(const std::string& path)
 
 void writeFile(const std::string& path, std::string_view bytes)
 {
-    std::ofstream out(path, std::ios::binary);
+    std::ofstream out(utf8Path(path), std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 

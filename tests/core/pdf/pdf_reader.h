@@ -199,6 +199,11 @@ std::string reason(Fault fault);
 // The local time of `moment` (localtime_r on POSIX, localtime_s on Windows).
 std::tm localTime(std::time_t moment);
 
+// Paths and names as UTF-8 text, the program's own form of a path (Windows
+// would read a narrow path in the ANSI code page).
+std::filesystem::path utf8Path(const std::string& path);
+std::string utf8Text(const std::filesystem::path& path);
+
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, std::string_view bytes);
 
