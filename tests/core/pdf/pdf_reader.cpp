@@ -366,7 +366,7 @@ ScopedLocale::~ScopedLocale()
 
 bool ScopedLocale::set(const std::string& locale)
 {
-    return std::setlocale(LC_ALL, locale.c_str()) != nullptr;
+    return std::setlocale(LC_ALL, systemLocaleName(locale).c_str()) != nullptr;
 }
 
 TemporaryDirectory::TemporaryDirectory()

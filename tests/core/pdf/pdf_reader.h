@@ -118,7 +118,8 @@ public:
     ScopedLocale(const ScopedLocale&) = delete;
     ScopedLocale& operator=(const ScopedLocale&) = delete;
 
-    // False when the locale is not installed.
+    // False when the locale is not installed. `locale` is a POSIX name
+    // ("de_DE.UTF-8"); Windows is given its own name for the same locale.
     bool set(const std::string& locale);
 
 private:
@@ -203,6 +204,10 @@ std::tm localTime(std::time_t moment);
 // would read a narrow path in the ANSI code page).
 std::filesystem::path utf8Path(const std::string& path);
 std::string utf8Text(const std::filesystem::path& path);
+
+// The system's name for a POSIX locale name: the same on POSIX; on Windows
+// the C library's own ("German_Germany.1252" for "de_DE.UTF-8").
+std::string systemLocaleName(const std::string& posixName);
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, std::string_view bytes);

@@ -36,6 +36,11 @@ unsigned long errorCode(Fault fault)
     return 0;
 }
 
+std::string systemLocaleName(const std::string& posixName)
+{
+    return posixName;
+}
+
 std::tm localTime(std::time_t moment)
 {
     std::tm local{};

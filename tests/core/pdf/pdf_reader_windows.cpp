@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <thread>
 
@@ -31,6 +32,15 @@ unsigned long errorCode(Fault fault)
         return ERROR_DISK_FULL;
     }
     return 0;
+}
+
+std::string systemLocaleName(const std::string& posixName)
+{
+    // The comma-decimal locales the tests use, in the C library's words.
+    const std::map<std::string, std::string> names{{"de_DE.UTF-8", "German_Germany.1252"},
+                                                   {"fr_FR.UTF-8", "French_France.1252"}};
+    const auto found = names.find(posixName);
+    return found != names.end() ? found->second : posixName;
 }
 
 std::tm localTime(std::time_t moment)
