@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages the program needs to build and run;
-# with --windows, also those the Windows release needs (cross compilers, NSIS,
-# the licence files it ships, Wine and a virtual display for its smoke test);
-# with --tests, those its tests, benchmarks and fuzzers need, and --windows's.
+# with --package, also those that make its Debian package and try it in a
+# fresh Debian (debootstrap); with --windows, those the Windows release needs
+# (cross compilers, NSIS, the licence files it ships, Wine and a virtual
+# display for its smoke test); with --tests, all of those and what its tests,
+# benchmarks, fuzzers and package checks need.
 set -euo pipefail
 
 packages=(
@@ -10,9 +12,13 @@ packages=(
     qt6-base-dev qt6-tools-dev qt6-translations-l10n qt6-l10n-tools
     libsqlite3-dev zlib1g-dev libjpeg-dev libgif-dev libdeflate-dev
 )
+if [[ "${1:-}" == "--package" || "${1:-}" == "--tests" ]]; then
+    packages+=(dpkg-dev file debootstrap)
+fi
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(
         libgtest-dev libgmock-dev libbenchmark-dev
+        desktop-file-utils appstream lintian xdg-user-dirs
         qpdf poppler-utils
         clang
         locales-all

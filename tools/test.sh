@@ -2,8 +2,9 @@
 # Installs what the tests need, builds everything from scratch and runs every
 # test headless: the whole suite, the core's tests again under AddressSanitizer
 # and UndefinedBehaviorSanitizer, a bounded fuzzing run of the image readers,
-# and, where the Windows SDK is found, the Windows phase: the cross build,
-# every test under Wine, the release packages and their smoke test.
+# checks of the Debian package and the files it installs, and, where the
+# Windows SDK is found, the Windows phase: the cross build, every test under
+# Wine, the release packages and their smoke test.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -32,9 +33,24 @@ runTests() {
 }
 
 echo "== Build and run the whole suite"
-cmake -S "$root" -B "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRICELIST_WARNINGS_AS_ERRORS=ON
+cmake -S "$root" -B "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRICELIST_WARNINGS_AS_ERRORS=ON \
+    -DCMAKE_INSTALL_PREFIX=/usr
 cmake --build "$root/build/test" --parallel "$jobs"
 runTests "$root/build/test"
+
+# The package is made from the test build (installed under /usr, as a package
+# is), which saves a second build; tools/package-deb.sh makes the release one.
+echo "== Package for Debian and check it"
+"$root/tests/packaging/check-deb.sh" "$root/build/test" | tee "$root/build/test/packaging.log" || status=1
+counts=$(sed -n 's/^Packaging checks: \([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p' "$root/build/test/packaging.log")
+if [[ -n "$counts" ]]; then
+    read -r passedHere failedHere <<<"$counts"
+    passed=$((passed + passedHere))
+    failed=$((failed + failedHere))
+else
+    status=1
+    failed=$((failed + 1))
+fi
 
 echo "== The core's tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"

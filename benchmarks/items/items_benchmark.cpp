@@ -73,10 +73,12 @@ Shop& shop()
     return *theShop;
 }
 
+// The full read, as at start-up: a new connection's first load of the list.
 void BM_loadItemsFromDB(benchmark::State& state)
 {
     shop();
     for (auto _ : state) {
+        db = *Database::open("sqlite3", "./pricelist.db");
         loadItemsFromDB();
         benchmark::DoNotOptimize(items.data());
     }
@@ -99,6 +101,36 @@ void BM_addItemRound(benchmark::State& state)
     state.counters["items"] = static_cast<double>(items.size());
 }
 BENCHMARK(BM_addItemRound)->Unit(benchmark::kMillisecond);
+
+// What the Edit Item submit does after its checks: update, reload, refresh.
+void BM_editItemRound(benchmark::State& state)
+{
+    shop();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const Item& entry = items[next++ % items.size()];
+        if (!changeItem(entry.ID, entry.Item + " (changed)", 300.0)) {
+            state.SkipWithError("update failed");
+        }
+        ui::itemsChanged();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_editItemRound)->Unit(benchmark::kMillisecond);
+
+// What a row's delete button does: delete, reload, refresh.
+void BM_deleteItemRound(benchmark::State& state)
+{
+    shop();
+    for (auto _ : state) {
+        if (!removeItem(items[items.size() / 2].ID)) {
+            state.SkipWithError("delete failed");
+        }
+        ui::itemsChanged();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_deleteItemRound)->Unit(benchmark::kMillisecond);
 
 // Refreshing the table alone, as after each change of `items`.
 void BM_refreshTable(benchmark::State& state)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the price-list benchmark for 100,000 entries beside the straight-line
-# floor writer (a measuring yardstick kept outside the project), interleaving
-# rounds so both see the same load, and prints the medians and their ratio.
+# floor writer (a measuring yardstick kept outside the project) and, where
+# libharu is installed (Debian's libhpdf-dev), beside the same document
+# written with that general C library, interleaving rounds so all see the
+# same load, and prints the medians and their ratios.
 #
 #   benchmarks/pdf/compare_with_floor.sh <build dir> [floor dir] [rounds]
 set -euo pipefail
@@ -15,10 +17,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cc -O2 "$floor_dir/floor.c" -lz -o "$work/floor"
 cc -O2 -DFLOOR_LIBDEFLATE "$floor_dir/floor.c" -lz -ldeflate -o "$work/floor-libdeflate"
+# The libharu peer beside the floor; it has no timing of its own, so it is
+# timed as a whole process.
+peer_dir=$(dirname "$floor_dir")/libharu
+peer=""
+if cc -O2 "$peer_dir/peer_libharu.c" -lhpdf -lz -lm -o "$work/peer_libharu" 2>/dev/null; then
+    peer="$work/peer_libharu"
+fi
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-: > "$work/floor.ms"; : > "$work/floor-libdeflate.ms"; : > "$work/ours.ms"
+: > "$work/floor.ms"; : > "$work/floor-libdeflate.ms"; : > "$work/ours.ms"; : > "$work/libharu.ms"
 cd "$work"
 for ((round = 0; round < rounds; round++)); do
     for variant in floor floor-libdeflate; do
@@ -27,6 +36,11 @@ for ((round = 0; round < rounds; round++)); do
     "$benchmark" --benchmark_filter='BM_WritePriceList/100000/' --benchmark_repetitions=1 \
         --benchmark_min_time=0 --benchmark_format=csv 2>/dev/null |
         awk -F, '/BM_WritePriceList/ { print $3 }' >> ours.ms
+    if [[ -n "$peer" ]]; then
+        start=$(date +%s%N)
+        "$peer" 100000 >/dev/null
+        echo "$(( ($(date +%s%N) - start) / 1000 ))" | awk '{ print $1 / 1000 }' >> libharu.ms
+    fi
 done
 
 floor_ms=$(median < floor.ms)
@@ -38,3 +52,10 @@ echo "  floor, libdeflate level 1:  $libdeflate_ms ms"
 echo "  ours (compose and write):   $ours_ms ms"
 awk -v a="$ours_ms" -v b="$floor_ms" -v c="$libdeflate_ms" \
     'BEGIN { printf "  ratio to the zlib floor: %.2f, to the libdeflate floor: %.2f\n", a / b, a / c }'
+if [[ -n "$peer" ]]; then
+    libharu_ms=$(median < libharu.ms)
+    echo "  libharu (whole process):    $libharu_ms ms"
+    awk -v a="$ours_ms" -v h="$libharu_ms" 'BEGIN { printf "  ours is %.1fx ahead of libharu\n", h / a }'
+else
+    echo "  libharu: not measured (install libhpdf-dev)"
+fi

@@ -57,4 +57,12 @@ private:
     std::variant<T, Error> m_state;
 };
 
+// The one spelling of a result that is deliberately not examined; a comment
+// beside each use says why. Unlike a cast to void, it also quiets the C
+// library's warn_unused_result.
+template <class T>
+constexpr void ignoreResult(const T&) noexcept
+{
+}
+
 }  // namespace pricelist

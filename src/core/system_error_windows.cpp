@@ -1,13 +1,6 @@
 #include "system_error.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
+#include "windows_api.h"
 #include "windows_text.h"
 
 namespace pricelist {

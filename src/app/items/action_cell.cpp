@@ -6,13 +6,6 @@
 
 #include "store/store.h"
 
-// Qt's resource initialiser lives in the global namespace; the icons are in a
-// static library, whose resource object no one else would pull in.
-static void initItemsIcons()
-{
-    Q_INIT_RESOURCE(items_icons);
-}
-
 namespace pricelist::ui {
 namespace {
 
@@ -30,7 +23,6 @@ QPushButton* iconButton(const QString& iconPath, const QString& name, QWidget* p
 
 ActionCell::ActionCell(QWidget* parent) : QWidget(parent)
 {
-    initItemsIcons();
     m_actionBox = new QWidget(this);
     m_editBtn =
         iconButton(QStringLiteral(":/items/icons/document_create.png"), QStringLiteral("Edit"), m_actionBox);

@@ -212,7 +212,7 @@ ActionCell* ItemsTableView::takeSpareCell(std::vector<ActionCell*>& released)
     connect(cell, &ActionCell::deleteRequested, this, [](const Item& entry) {
         // No confirmation and no message: a failed delete leaves the row in
         // the reloaded table, which is how the user sees it.
-        (void)removeItem(entry.ID);
+        ignoreResult(removeItem(entry.ID));
         itemsChanged();
     });
     return cell;

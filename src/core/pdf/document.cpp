@@ -54,6 +54,18 @@ std::string lineBorder(std::string_view border, bool first, bool last)
     return result;
 }
 
+// The family, and the style after a space only when there is one, so that a
+// message names "Courier", not "Courier ".
+std::string fontName(std::string_view family, std::string_view style)
+{
+    std::string name(family);
+    if (!style.empty()) {
+        name += ' ';
+        name += style;
+    }
+    return name;
+}
+
 }  // namespace
 
 Document::Document()
@@ -102,7 +114,7 @@ void Document::setFont(std::string_view family, std::string_view style, double s
     }
     auto font = findCoreFont(family, style);
     if (!font) {
-        fail(Error{"undefined font: " + std::string(family) + " " + std::string(style)});
+        fail(Error{"undefined font: " + fontName(family, style)});
         return;
     }
     if (m_font.font == font && m_font.sizePt == sizePt) {

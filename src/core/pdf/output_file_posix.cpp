@@ -49,12 +49,10 @@ std::string directoryOf(const std::string& path)
 // the process may give it away; neither failure matters to the content.
 void keepAttributes(int fd, const struct stat& existing)
 {
-    if (::fchmod(fd, existing.st_mode & 07777) != 0) {
-        // The new file keeps the usual permissions.
-    }
-    if (::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
-        // The new file belongs to this process's user.
-    }
+    // Failing that, the new file keeps the usual permissions.
+    ignoreResult(::fchmod(fd, existing.st_mode & 07777));
+    // Failing that, the new file belongs to this process's user.
+    ignoreResult(::fchown(fd, existing.st_uid, existing.st_gid));
 }
 
 // ".<name>.tmp-", followed by the writer's process id, "-" and a counter.
@@ -103,7 +101,8 @@ void removeAbandonedTemporaries(const std::string& target)
         }
         const pid_t writer = writerOf(std::string_view(name).substr(namePrefix.size()));
         if (writer > 0 && ::kill(writer, 0) != 0 && errno == ESRCH) {
-            ::unlink((directory + name).c_str());
+            // Another writer may have removed it first.
+            ignoreResult(::unlink((directory + name).c_str()));
         }
     }
 }
@@ -144,8 +143,9 @@ Result<int> openExisting(const std::string& name, const std::string& target, boo
         ::close(fd);
         return known ? fileError("open", name, notARegularFile) : systemError("open", name, code);
     }
-    // Writes to the file itself may block like any other file's.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Writes to the file itself may block like any other file's; a file
+    // left non-blocking only risks short writes, which the write loop takes.
+    ignoreResult(::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK));
     return fd;
 }
 

@@ -32,6 +32,17 @@ Error errorFrom(sqlite3* connection, int code)
     return Error{std::move(message)};
 }
 
+struct MutexLeaver {
+    void operator()(sqlite3_mutex* mutex) const { sqlite3_mutex_leave(mutex); }
+};
+
+std::unique_ptr<sqlite3_mutex, MutexLeaver> lockConnection(sqlite3_stmt* statement)
+{
+    sqlite3_mutex* mutex = sqlite3_db_mutex(sqlite3_db_handle(statement));
+    sqlite3_mutex_enter(mutex);
+    return std::unique_ptr<sqlite3_mutex, MutexLeaver>(mutex);
+}
+
 struct StatementDeleter {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
@@ -70,7 +81,7 @@ Status bind(sqlite3_stmt* statement, std::initializer_list<Param> params)
             return errorFrom(sqlite3_db_handle(statement), code);
         ++index;
     }
-    return {};
+    return Status::success();
 }
 
 // Steps to the end, ignoring any rows: a PRAGMA answers with its new value.
@@ -81,7 +92,7 @@ Status runToEnd(sqlite3_stmt* statement)
         code = sqlite3_step(statement);
     if (code != SQLITE_DONE)
         return errorFrom(sqlite3_db_handle(statement), code);
-    return {};
+    return Status::success();
 }
 
 Status runOn(sqlite3* connection, std::string_view sql)
@@ -92,19 +103,19 @@ Status runOn(sqlite3* connection, std::string_view sql)
     return runToEnd(statement->get());
 }
 
-std::string columnText(sqlite3_stmt* statement, int column)
+// A column's value as text: INTEGER as decimal, TEXT as stored; a REAL or
+// BLOB that a foreign writer left is taken as SQLite renders it as text.
+void readText(sqlite3_value* value, std::string& target)
 {
-    if (sqlite3_column_type(statement, column) == SQLITE_INTEGER) {
+    if (sqlite3_value_type(value) == SQLITE_INTEGER) {
         char digits[24];
-        const auto written =
-            std::to_chars(std::begin(digits), std::end(digits), sqlite3_column_int64(statement, column));
-        return std::string(digits, written.ptr);
+        const auto written = std::to_chars(std::begin(digits), std::end(digits), sqlite3_value_int64(value));
+        target.assign(digits, written.ptr);
+        return;
     }
-    // TEXT as stored; a REAL or BLOB that a foreign writer left is taken as
-    // SQLite renders it as text.
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    const int size = sqlite3_column_bytes(statement, column);
-    return text ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const int size = sqlite3_value_bytes(value);
+    target.assign(text ? text : "", text ? static_cast<std::size_t>(size) : 0);
 }
 
 }  // namespace
@@ -137,6 +148,11 @@ Status Cursor::read(std::initializer_list<std::string*> columns) const
     if (!m_statement || m_pending || m_lastStep != SQLITE_ROW)
         return Error{"no row to read"};
     sqlite3_stmt* statement = m_statement.get();
+    // In serialized mode every column call takes and releases the
+    // connection's mutex. Held for the whole row, the values can be read
+    // through their sqlite3_value, which takes no lock of its own and is
+    // safe while the connection's mutex is held.
+    const std::unique_ptr<sqlite3_mutex, MutexLeaver> locked = lockConnection(statement);
     const int count = sqlite3_column_count(statement);
     if (static_cast<std::size_t>(count) != columns.size()) {
         return Error{"expected " + std::to_string(count) + " columns to read into, got " +
@@ -144,21 +160,22 @@ Status Cursor::read(std::initializer_list<std::string*> columns) const
     }
     int column = 0;
     for (std::string* target : columns) {
-        if (sqlite3_column_type(statement, column) == SQLITE_NULL) {
+        sqlite3_value* value = sqlite3_column_value(statement, column);
+        if (sqlite3_value_type(value) == SQLITE_NULL) {
             const char* name = sqlite3_column_name(statement, column);
             return Error{"cannot read NULL as text in column " + std::to_string(column) + " (" +
                          (name ? name : "?") + ")"};
         }
-        *target = columnText(statement, column);
+        readText(value, *target);
         ++column;
     }
-    return {};
+    return Status::success();
 }
 
 Status Cursor::status() const
 {
     if (!m_statement || m_lastStep == SQLITE_ROW || m_lastStep == SQLITE_DONE)
-        return {};
+        return Status::success();
     return errorFrom(sqlite3_db_handle(m_statement.get()), m_lastStep);
 }
 
@@ -187,7 +204,7 @@ Result<Database> Database::open(std::string_view driverName, std::string dataSou
 Status Database::connect()
 {
     if (m_connection)
-        return {};
+        return Status::success();
     if (m_path.empty())
         return Error{"no database file given"};
 
@@ -202,8 +219,10 @@ Status Database::connect()
         if (Status set = runOn(raw, pragma); !set)
             return set;  // the half-set connection closes here; the next statement starts over
     }
+    static std::uint64_t connectionsOpened = 0;
     m_connection = std::move(connection);
-    return {};
+    m_connectionNumber = ++connectionsOpened;
+    return Status::success();
 }
 
 Status Database::execute(std::string_view sql, std::initializer_list<Param> params)
@@ -250,6 +269,16 @@ int Database::changes() const
     return m_connection ? sqlite3_changes(m_connection.get()) : 0;
 }
 
+std::int64_t Database::totalChanges() const
+{
+    return m_connection ? sqlite3_total_changes64(m_connection.get()) : 0;
+}
+
+std::int64_t Database::lastInsertId() const
+{
+    return m_connection ? sqlite3_last_insert_rowid(m_connection.get()) : 0;
+}
+
 Status Database::begin()
 {
     return execute("BEGIN");
@@ -267,7 +296,7 @@ Status Database::commit()
 
 void Database::rollback()
 {
-    (void)execute("ROLLBACK");
+    ignoreResult(execute("ROLLBACK"));
 }
 
 }  // namespace pricelist

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -85,6 +86,13 @@ public:
 
     // How many rows the last INSERT, UPDATE or DELETE changed.
     int changes() const;
+    // How many rows this connection has changed since it opened.
+    std::int64_t totalChanges() const;
+    // The key SQLite gave the row of the last successful INSERT.
+    std::int64_t lastInsertId() const;
+    // Tells this handle's connection from any earlier or later one: 0 while
+    // none is open, a number no other connection of the process had otherwise.
+    std::uint64_t connection() const { return m_connectionNumber; }
 
 private:
     struct Closer {
@@ -98,6 +106,7 @@ private:
 
     std::string m_path;
     std::unique_ptr<sqlite3, Closer> m_connection;
+    std::uint64_t m_connectionNumber = 0;
 };
 
 template <class Body>

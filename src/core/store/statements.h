@@ -32,6 +32,11 @@ inline constexpr std::string_view connectionPragmas[] = {
 
 // No parameters; rows of id, item, price in ascending id.
 inline constexpr std::string_view selectItems = "SELECT id, item, price FROM items";
+// ID (text); at most one row of id, item, price.
+inline constexpr std::string_view selectItem = "SELECT id, item, price FROM items WHERE id=?";
+// No parameters; one row: a number that changes when another connection
+// commits a change to the file.
+inline constexpr std::string_view dataVersion = "PRAGMA data_version";
 // name (text), price (float)
 inline constexpr std::string_view insertItem = "INSERT INTO items(item, price) VALUES(?, ?)";
 // name (text), price (float), ID (text)

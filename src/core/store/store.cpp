@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "store/item_list_sync.h"
 #include "store/statements.h"
 
 namespace pricelist {
@@ -9,46 +10,80 @@ namespace pricelist {
 Database db;
 std::vector<Item> items;
 
+namespace {
+
+ItemListSync itemListSync;
+
+}  // namespace
+
 void initDB()
 {
     // On a file we cannot use, start-up goes on: the reload right after
     // reports the failure.
-    (void)db.execute(sql::createBusinessTable);
-    (void)db.execute(sql::createItemsTable);
+    ignoreResult(db.execute(sql::createBusinessTable));
+    ignoreResult(db.execute(sql::createItemsTable));
 }
 
 void loadItemsFromDB()
 {
+    // After this program's own changes alone, those are all that changed.
+    if (itemListSync.applyOwnChanges(db, items)) {
+        return;
+    }
     Result<Cursor> rows = db.query(sql::selectItems);
     if (!rows) {
+        itemListSync.forget();
         std::cout << "Error loading items: " << rows.message() << '\n' << std::flush;
         return;
     }
+    // The list was as long at its last read, give or take a few changes.
+    const std::size_t expected = items.size();
     items.clear();
+    items.reserve(expected + expected / 8);
     while (rows->next()) {
         Item item;
         // A NULL price leaves Price empty with ID and Item already read.
-        (void)rows->read({&item.ID, &item.Item, &item.Price});
+        ignoreResult(rows->read({&item.ID, &item.Item, &item.Price}));
         items.push_back(std::move(item));
+    }
+    if (rows->status()) {
+        itemListSync.fullyRead(db, items);
+    } else {
+        itemListSync.forget();
     }
 }
 
 Status addItem(const std::string& name, double price)
 {
-    return db.execute(sql::insertItem, {name, price});
+    itemListSync.beforeChange(db);
+    Status added = db.execute(sql::insertItem, {name, price});
+    if (added) {
+        itemListSync.itemAdded(db);
+    }
+    return added;
 }
 
 Result<ItemChange> changeItem(const std::string& id, const std::string& name, double price)
 {
+    itemListSync.beforeChange(db);
     if (Status changed = db.execute(sql::updateItem, {name, price, id}); !changed) {
         return Error{changed.message()};
     }
-    return db.changes() == 0 ? ItemChange::NoLongerStored : ItemChange::Changed;
+    if (db.changes() == 0) {
+        return ItemChange::NoLongerStored;
+    }
+    itemListSync.itemChanged(db, id);
+    return ItemChange::Changed;
 }
 
 Status removeItem(const std::string& id)
 {
-    return db.execute(sql::deleteItem, {id});
+    itemListSync.beforeChange(db);
+    Status removed = db.execute(sql::deleteItem, {id});
+    if (removed) {
+        itemListSync.itemRemoved(db, id);
+    }
+    return removed;
 }
 
 Result<BusinessDetails> readBusinessDetails()
@@ -67,21 +102,24 @@ Result<BusinessDetails> readBusinessDetails()
     }
     // A NULL column, which only another program can store, ends the reading
     // with the columns before it filled.
-    (void)row->read({&details.name, &details.address, &details.phone, &details.postal, &details.logo});
+    ignoreResult(row->read({&details.name, &details.address, &details.phone, &details.postal, &details.logo}));
     return details;
 }
 
 Status saveBusinessDetails(const BusinessDetails& details)
 {
+    itemListSync.beforeChange(db);
     // One transaction, so that an insert that fails does not leave the
     // business without any details.
-    return db.inTransaction([&details]() -> Status {
+    Status saved = db.inTransaction([&details]() -> Status {
         if (Status deleted = db.execute(sql::deleteBusiness); !deleted) {
             return deleted;
         }
         return db.execute(sql::insertBusiness,
                           {details.name, details.address, details.phone, details.postal, details.logo});
     });
+    itemListSync.otherRowsChanged(db);
+    return saved;
 }
 
 }  // namespace pricelist

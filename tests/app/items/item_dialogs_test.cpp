@@ -11,6 +11,8 @@
 #include "items/item_dialogs.h"
 #include "items/price_list_table.h"
 #include "items_fixture.h"
+#include "stored_rows.h"
+#include "widget_finders.h"
 #include "store/store.h"
 
 using namespace pricelist;

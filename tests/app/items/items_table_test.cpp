@@ -13,6 +13,8 @@
 #include "items/price_list_table.h"
 #include "items_fixture.h"
 #include "store/store.h"
+#include "stored_rows.h"
+#include "widget_finders.h"
 
 using namespace pricelist;
 using namespace pricelist::testing;

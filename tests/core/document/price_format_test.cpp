@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "document/price_list_layout.h"
-#include "pdf_reader.h"
+#include "locale_guard.h"
 #include "vendor_contact.h"
 
 namespace pricelist {
@@ -44,7 +44,7 @@ const Price prices[] = {
 };
 
 // Each price is printed in the C locale and again under a comma-decimal one.
-class PriceFormatTest : public pdftest::LocaleParamTest<Price> {};
+class PriceFormatTest : public testing::LocaleParamTest<Price> {};
 
 TEST_P(PriceFormatTest, PrintsTwoDecimalsRoundedFromTheExactValue)
 {
@@ -53,8 +53,8 @@ TEST_P(PriceFormatTest, PrintsTwoDecimalsRoundedFromTheExactValue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, PriceFormatTest,
-                         testing::Combine(testing::Values(std::string("C"), std::string("de_DE.UTF-8")),
-                                          testing::ValuesIn(prices)));
+                         ::testing::Combine(::testing::Values(std::string("C"), std::string("de_DE.UTF-8")),
+                                            ::testing::ValuesIn(prices)));
 
 TEST(HostTest, KeepsOnlyTheHostOfAWebAddress)
 {

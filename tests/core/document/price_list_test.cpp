@@ -12,15 +12,19 @@
 #include "document/price_list_layout.h"
 #include "pdf/core_fonts.h"
 #include "pdf/number_format.h"
+#include "file_bytes.h"
 #include "pdf_reader.h"
+#include "platform.h"
 #include "png_maker.h"
+#include "scratch_folder.h"
+#include "write_refusals.h"
 
 namespace pricelist {
 namespace {
 
 namespace fs = std::filesystem;
-using pdftest::PdfContent;
-using pdftest::TextRun;
+using testing::PdfContent;
+using testing::TextRun;
 
 constexpr double k = 72.0 / 25.4;
 constexpr double margin = 10.00125;
@@ -56,13 +60,13 @@ const BusinessDetails shop = {"Mama Mboga Shop", "Moi Avenue 12, Nairobi", "+254
 
 // Each test writes "Pricelist.pdf" in a directory of its own, as the program
 // writes it in its working directory.
-class PriceListTest : public testing::Test {
+class PriceListTest : public ::testing::Test {
 protected:
     PdfContent generate(const BusinessDetails& details, const std::vector<Item>& rows)
     {
         Status status = writePriceList(details, rows, "Pricelist.pdf");
         EXPECT_TRUE(status.ok()) << status.message();
-        return pdftest::readPdf("Pricelist.pdf");
+        return testing::readPdf("Pricelist.pdf");
     }
 
 
@@ -79,8 +83,7 @@ protected:
         EXPECT_EQ(run.color, "0 g");
     }
 
-    pdftest::TemporaryDirectory m_directory;
-    pdftest::ScopedCurrentPath m_inDirectory{m_directory.path()};
+    testing::ScratchFolder m_directory;
 };
 
 struct PageCount {
@@ -94,7 +97,7 @@ void PrintTo(const PageCount& c, std::ostream* out)
     *out << c.entries << " entries";
 }
 
-class PageCountTest : public PriceListTest, public testing::WithParamInterface<PageCount> {};
+class PageCountTest : public PriceListTest, public ::testing::WithParamInterface<PageCount> {};
 
 TEST_P(PageCountTest, TwentyFourRowsOnTheFirstPageAndThirtyThreeOnEachLater)
 {
@@ -117,7 +120,7 @@ TEST_P(PageCountTest, TwentyFourRowsOnTheFirstPageAndThirtyThreeOnEachLater)
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, PageCountTest,
-                         testing::Values(PageCount{0, 1}, PageCount{24, 1}, PageCount{25, 2},
+                         ::testing::Values(PageCount{0, 1}, PageCount{24, 1}, PageCount{25, 2},
                                          PageCount{57, 2}, PageCount{58, 3}),
                          [](const auto& info) { return std::to_string(info.param.entries); });
 
@@ -126,7 +129,7 @@ std::set<std::string> generationLines(std::time_t first, std::time_t last)
 {
     std::set<std::string> lines;
     for (std::time_t moment = first; moment <= last; ++moment) {
-        const std::tm local = pdftest::localTime(moment);
+        const std::tm local = testing::localTime(moment);
         std::string line = "Generated On: ";
         for (auto [value, width, separator] : {std::tuple{local.tm_mday, 2, "-"},
                                                {local.tm_mon + 1, 2, "-"},
@@ -285,7 +288,7 @@ const BusinessName businessNames[] = {
     {"SUPERCALIFRAGILISTICEXPIALIDOCIOUSSHOP", {"SUPERCALIFRAGILISTICEXPI", "ALIDOCIOUSSHOP"}},
 };
 
-class BusinessBlockTest : public PriceListTest, public testing::WithParamInterface<BusinessName> {};
+class BusinessBlockTest : public PriceListTest, public ::testing::WithParamInterface<BusinessName> {};
 
 TEST_P(BusinessBlockTest, AWideNameWrapsAndPushesTheLinesBelowDown)
 {
@@ -307,7 +310,7 @@ TEST_P(BusinessBlockTest, AWideNameWrapsAndPushesTheLinesBelowDown)
     EXPECT_NEAR(content.require("PRICE LIST").baseline, baselineOf(45, 10, 16), tolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, BusinessBlockTest, testing::ValuesIn(businessNames));
+INSTANTIATE_TEST_SUITE_P(Names, BusinessBlockTest, ::testing::ValuesIn(businessNames));
 
 TEST_F(PriceListTest, PricesAsStoredPrint)
 {
@@ -346,7 +349,7 @@ TEST_F(PriceListTest, TextsPrintAsTyped)
     rows[3].Item = "Pages: {nb}";
     PdfContent content = generate(details, rows);
 
-    std::string seen = pdftest::extractText("Pricelist.pdf", 1);
+    std::string seen = testing::extractText("Pricelist.pdf", 1);
     for (const char* expected : {"Duka (Main) \\ Branch of 2", "Tea (500g) \\ loose",
                                  "Caf\xC3\xA9 cr\xC3\xA8me", "Jalape\xC3\xB1o \xE2\x82\xAC 3", "Pages: 2"}) {
         EXPECT_NE(seen.find(expected), std::string::npos) << expected << " in\n" << seen;
@@ -364,8 +367,8 @@ TEST_F(PriceListTest, ALongNameRunsOnInsideItsFrame)
 
 TEST_F(PriceListTest, TheLogoIsStretchedIntoItsSquare)
 {
-    pdftest::PngPicture picture{3, 1, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255}, {}, {}};
-    pdftest::writeFile("LOGO.PNG", pdftest::encodePng(picture));
+    testing::PngPicture picture{3, 1, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255}, {}, {}};
+    testing::writeFile("LOGO.PNG", testing::encodePng(picture));
     BusinessDetails details = shop;
     details.logo = m_directory.file("LOGO.PNG");
     PdfContent content = generate(details, numberedItems(2));
@@ -379,19 +382,19 @@ TEST_F(PriceListTest, TheLogoIsStretchedIntoItsSquare)
 
 TEST_F(PriceListTest, AMissingLogoWritesNothing)
 {
-    pdftest::writeFile("Pricelist.pdf", "previous");
+    testing::writeFile("Pricelist.pdf", "previous");
     BusinessDetails details = shop;
     details.logo = m_directory.file("gone.png");
     Status status = writePriceList(details, numberedItems(3), "Pricelist.pdf");
-    EXPECT_EQ(status.message(), "open " + details.logo + ": " + pdftest::reason(pdftest::Fault::fileMissing));
-    EXPECT_EQ(pdftest::readFile("Pricelist.pdf"), "previous");
+    EXPECT_EQ(status.message(), "open " + details.logo + ": " + testing::reason(testing::Fault::fileMissing));
+    EXPECT_EQ(testing::readFile("Pricelist.pdf"), "previous");
     EXPECT_EQ(m_directory.entries(), std::vector<std::string>{"Pricelist.pdf"});
 }
 
 TEST_F(PriceListTest, ALogoThatIsNoSmallPictureWritesNothing)
 {
-    pdftest::writeFile("Pricelist.pdf", "previous");
-    pdftest::writeFile("huge.jpg", "");
+    testing::writeFile("Pricelist.pdf", "previous");
+    testing::writeFile("huge.jpg", "");
     fs::resize_file("huge.jpg", std::uintmax_t{1} << 30);
 #ifdef _WIN32
     // Windows' never-ending device.
@@ -405,7 +408,7 @@ TEST_F(PriceListTest, ALogoThatIsNoSmallPictureWritesNothing)
         BusinessDetails details = shop;
         details.logo = logo;
         EXPECT_FALSE(writePriceList(details, numberedItems(3), "Pricelist.pdf").ok()) << logo;
-        EXPECT_EQ(pdftest::readFile("Pricelist.pdf"), "previous") << logo;
+        EXPECT_EQ(testing::readFile("Pricelist.pdf"), "previous") << logo;
     }
 }
 
@@ -413,26 +416,26 @@ TEST_F(PriceListTest, AnUnwritableFileIsReportedAndTheOldOneKept)
 {
     fs::create_directory("Pricelist.pdf");
     EXPECT_EQ(writePriceList(shop, numberedItems(3), "Pricelist.pdf").message(),
-              "open Pricelist.pdf: " + pdftest::reason(pdftest::Fault::isAFolder));
+              "open Pricelist.pdf: " + testing::reason(testing::Fault::isAFolder));
     fs::remove("Pricelist.pdf");
 
 #ifndef _WIN32
     // Windows has no file size limit to make the write fail part way.
-    pdftest::writeFile("Pricelist.pdf", "previous");
+    testing::writeFile("Pricelist.pdf", "previous");
     Status status;
     {
-        pdftest::ScopedFileSizeLimit limit(2000);
+        testing::ScopedFileSizeLimit limit(2000);
         status = writePriceList(shop, numberedItems(100), "Pricelist.pdf");
     }
     EXPECT_EQ(status.message(), "write Pricelist.pdf: File too large");
-    EXPECT_EQ(pdftest::readFile("Pricelist.pdf"), "previous");
+    EXPECT_EQ(testing::readFile("Pricelist.pdf"), "previous");
     EXPECT_EQ(m_directory.entries(), std::vector<std::string>{"Pricelist.pdf"});
 #endif
 }
 
 TEST_F(PriceListTest, ReplacesThePreviousList)
 {
-    pdftest::writeFile("Pricelist.pdf", "previous");
+    testing::writeFile("Pricelist.pdf", "previous");
     PdfContent content = generate(shop, numberedItems(3));
     EXPECT_EQ(content.pageCount, 1);
     EXPECT_EQ(m_directory.entries(), std::vector<std::string>{"Pricelist.pdf"});

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "image_test_support.h"
+#include "image_fixtures.h"
 
 namespace pricelist::pdf {
 namespace {

@@ -7,17 +7,17 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <random>
 #ifdef _WIN32
-#include <windows.h>
+#include "windows_api.h"
 #else
 #include <sys/resource.h>
 #include <sys/stat.h>
 #endif
 
-#include "image_test_support.h"
-#include "pdf_reader.h"
+#include "image_fixtures.h"
 #include "pdf/images/logo_file.h"
+#include "platform.h"
+#include "scratch_folder.h"
 
 namespace pricelist::pdf {
 namespace {
@@ -31,32 +31,15 @@ using testing::fixturePath;
 // extension's.
 class ImageFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_previous = fs::current_path();
-        m_dir = fs::temp_directory_path() / ("pricelist-images-" + std::to_string(std::random_device()()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        fs::current_path(m_dir);
-    }
-
-    void TearDown() override
-    {
-        fs::current_path(m_previous);
-        fs::remove_all(m_dir);
-    }
-
     static void write(const std::string& path, const std::string& bytes)
     {
         std::ofstream(path, std::ios::binary) << bytes;
     }
 
-    static std::string reason(pdftest::Fault fault) { return pdftest::reason(fault); }
+    static std::string reason(testing::Fault fault) { return testing::reason(fault); }
 
 private:
-    fs::path m_previous;
-    fs::path m_dir;
+    testing::ScratchFolder m_folder;
 };
 
 TEST_F(ImageFileTest, TypeComesFromTheExtensionWhateverItsCase)
@@ -92,12 +75,12 @@ TEST_F(ImageFileTest, PathErrorsInTheWritersWords)
         std::string message;
     };
     for (const Case& c : {
-             Case{"missing.png", "open missing.png: " + reason(pdftest::Fault::fileMissing)},
+             Case{"missing.png", "open missing.png: " + reason(testing::Fault::fileMissing)},
              // The file is opened before its type is looked at.
-             Case{"missing.bmp", "open missing.bmp: " + reason(pdftest::Fault::fileMissing)},
-             Case{"missing", "open missing: " + reason(pdftest::Fault::fileMissing)},
-             Case{"plain/logo.png", "open plain/logo.png: " + reason(pdftest::Fault::underAFile)},
-             Case{"folder.png", "open folder.png: " + reason(pdftest::Fault::isAFolder)},
+             Case{"missing.bmp", "open missing.bmp: " + reason(testing::Fault::fileMissing)},
+             Case{"missing", "open missing: " + reason(testing::Fault::fileMissing)},
+             Case{"plain/logo.png", "open plain/logo.png: " + reason(testing::Fault::underAFile)},
+             Case{"folder.png", "open folder.png: " + reason(testing::Fault::isAFolder)},
              Case{"logo", "image file has no extension and no type was specified: logo"},
              Case{"pictures.v2/logo",
                   "image file has no extension and no type was specified: pictures.v2/logo"},
@@ -115,8 +98,8 @@ TEST_F(ImageFileTest, PathErrorsInTheWritersWords)
 TEST_F(ImageFileTest, HostileFilesAreRefusedBeforeReading)
 {
 #ifdef _WIN32
-    // Windows' pipe and device: a named pipe nobody writes to, and NUL.
-    // Each of the two opens below takes an instance of its own.
+    // Windows' pipe and device: a named pipe nobody writes to, and NUL. Each
+    // of the two opens below takes a pipe instance of its own.
     HANDLE pipes[2];
     for (HANDLE& pipe : pipes) {
         pipe = CreateNamedPipeW(L"\\\\.\\pipe\\pricelist-logo", PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE,

@@ -3,37 +3,30 @@
 // colours, masks showing the white paper through.
 #include "document/price_list.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cctype>
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "image_test_support.h"
+#include "file_bytes.h"
+#include "image_fixtures.h"
+#include "page_raster.h"
+#include "scratch_folder.h"
+#include "tool_run.h"
 
 namespace pricelist {
 namespace {
 
-namespace fs = std::filesystem;
-using pdf::testing::fixturePath;
-
-struct Rgb {
-    int r, g, b;
-};
-
-std::ostream& operator<<(std::ostream& out, const Rgb& c)
-{
-    return out << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
+using testing::fixturePath;
+using testing::PageRaster;
+using testing::readFile;
+using testing::Rgb;
+using testing::runTool;
+using testing::ScratchFolder;
+using testing::ToolRun;
 
 // A point on the page in millimetres from the top-left corner.
 struct Point {
@@ -66,52 +59,6 @@ void PrintTo(const LogoCase& c, std::ostream* out)
     *out << c.file;
 }
 
-// A page rendered at 72 dpi: one pixel per point.
-class Raster {
-public:
-    explicit Raster(const std::string& ppmPath)
-    {
-        std::ifstream in(ppmPath, std::ios::binary);
-        std::string magic;
-        int maxValue = 0;
-        in >> magic >> m_width >> m_height >> maxValue;
-        in.get();
-        m_pixels.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        m_valid = magic == "P6" && maxValue == 255 && m_pixels.size() >= std::size_t(m_width) * m_height * 3;
-    }
-
-    bool valid() const { return m_valid; }
-
-    Rgb at(Point mm) const
-    {
-        const int x = static_cast<int>(mm.x * 72 / 25.4);
-        const int y = static_cast<int>(mm.y * 72 / 25.4);
-        const std::size_t i = (static_cast<std::size_t>(y) * m_width + x) * 3;
-        auto sample = [&](std::size_t k) {
-            return static_cast<int>(static_cast<unsigned char>(m_pixels[i + k]));
-        };
-        return {sample(0), sample(1), sample(2)};
-    }
-
-private:
-    int m_width = 0;
-    int m_height = 0;
-    std::string m_pixels;
-    bool m_valid = false;
-};
-
-int run(const std::string& command)
-{
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string fileText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 ::testing::AssertionResult near(const Rgb& actual, const Rgb& expected, int tolerance)
 {
     if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
@@ -121,33 +68,20 @@ std::string fileText(const fs::path& path)
     return ::testing::AssertionFailure() << actual << " is not " << expected;
 }
 
+// Each test writes its price list in a scratch folder of its own.
 class LogoOnPriceList : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(test->test_suite_name()) + "-" + test->name();
-        for (char& c : name) {
-            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
-        }
-        m_dir = fs::temp_directory_path() / ("pricelist-logo-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-
-    void TearDown() override { fs::remove_all(m_dir); }
-
     Status writeWithLogo(const std::string& logo) const
     {
         BusinessDetails details{"Corner Shop", "1 High Street", "0700 000000", "P.O. Box 1", logo};
-        return writePriceList(details, {Item{"1", "Bread", "55.0"}}, pdfPath().string());
+        return writePriceList(details, {Item{"1", "Bread", "55.0"}}, pdfPath());
     }
 
-    fs::path pdfPath() const { return m_dir / "Pricelist.pdf"; }
-    fs::path dir() const { return m_dir; }
+    std::string pdfPath() const { return m_folder.file("Pricelist.pdf"); }
+    std::string file(const std::string& name) const { return m_folder.file(name); }
 
 private:
-    fs::path m_dir;
+    ScratchFolder m_folder;
 };
 
 class AcceptedLogo : public LogoOnPriceList, public ::testing::WithParamInterface<LogoCase> {};
@@ -158,24 +92,19 @@ TEST_P(AcceptedLogo, IsDrawnInItsColours)
     Status written = writeWithLogo(fixturePath(logo.file));
     ASSERT_TRUE(written.ok()) << written.message();
 
-    const std::string pdf = fileText(pdfPath());
+    const std::string pdf = readFile(pdfPath());
     EXPECT_EQ(pdf.substr(0, 8), std::string("%PDF-") + logo.version);
 
-    const std::string quotedPdf = "'" + pdfPath().string() + "'";
-    const std::string checkLog = (dir() / "qpdf.log").string();
-    EXPECT_EQ(run("qpdf --check " + quotedPdf + " > '" + checkLog + "' 2>&1"), 0) << fileText(checkLog);
+    const ToolRun check = runTool({"qpdf", "--check", pdfPath()});
+    EXPECT_EQ(check.exitCode, 0) << check.output;
 
-    const std::string renderLog = (dir() / "pdftoppm.log").string();
-    ASSERT_EQ(run("pdftoppm -r 72 -f 1 -l 1 -singlefile " + quotedPdf + " '" + (dir() / "page").string() +
-                  "' > '" + renderLog + "' 2>&1"),
-              0);
-    EXPECT_EQ(fileText(renderLog), "") << "poppler complained while drawing the page";
-    Raster page((dir() / "page.ppm").string());
-    ASSERT_TRUE(page.valid());
+    PageRaster page(pdfPath());
+    ASSERT_TRUE(page.valid()) << page.toolOutput();
+    EXPECT_EQ(page.toolOutput(), "") << "poppler complained while drawing the page";
     // JPEG is lossy; the rest differ only by rounding.
     const int tolerance = std::string(logo.file).find(".jpg") != std::string::npos ? 12 : 3;
-    EXPECT_TRUE(near(page.at(logo.first), logo.firstColor, tolerance)) << "first sample";
-    EXPECT_TRUE(near(page.at(logo.second), logo.secondColor, tolerance)) << "second sample";
+    EXPECT_TRUE(near(page.at(logo.first.x, logo.first.y), logo.firstColor, tolerance)) << "first sample";
+    EXPECT_TRUE(near(page.at(logo.second.x, logo.second.y), logo.secondColor, tolerance)) << "second sample";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -208,12 +137,9 @@ TEST_F(LogoOnPriceList, CmykJpegIsDrawnWithInvertedDecoding)
 {
     Status written = writeWithLogo(fixturePath("cmyk.jpg"));
     ASSERT_TRUE(written.ok()) << written.message();
-    ASSERT_EQ(run("pdftoppm -r 72 -f 1 -l 1 -singlefile '" + pdfPath().string() + "' '" +
-                  (dir() / "page").string() + "'"),
-              0);
-    Raster page((dir() / "page.ppm").string());
-    ASSERT_TRUE(page.valid());
-    const Rgb cyan = page.at(leftHalf);
+    PageRaster page(pdfPath());
+    ASSERT_TRUE(page.valid()) << page.toolOutput();
+    const Rgb cyan = page.at(leftHalf.x, leftHalf.y);
     EXPECT_LT(cyan.r, 80) << cyan;
     EXPECT_GT(cyan.g, 140) << cyan;
     EXPECT_GT(cyan.b, 180) << cyan;
@@ -228,7 +154,7 @@ TEST_F(LogoOnPriceList, BadLogoLeavesThePreviousFile)
         std::string logo;
         std::string message;
     };
-    const std::string missing = (dir() / "missing.png").string();
+    const std::string missing = file("missing.png");
     for (const Case& c :
          {Case{fixturePath("truncated.png"), "unexpected end of PNG buffer"},
           Case{fixturePath("truncated.jpg"), "Premature end of JPEG file"},
@@ -237,7 +163,7 @@ TEST_F(LogoOnPriceList, BadLogoLeavesThePreviousFile)
         Status written = writeWithLogo(c.logo);
         ASSERT_FALSE(written.ok()) << c.logo;
         EXPECT_EQ(written.message(), c.message);
-        EXPECT_EQ(fileText(pdfPath()), "previous price list") << c.logo;
+        EXPECT_EQ(readFile(pdfPath()), "previous price list") << c.logo;
     }
 }
 

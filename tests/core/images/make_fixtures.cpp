@@ -14,11 +14,13 @@
 
 #include <gif_lib.h>
 #include <jpeglib.h>
-#include <zlib.h>
+
+#include "png_maker.h"
 
 namespace {
 
 using namespace std::string_literals;
+using namespace pricelist::testing;
 using Bytes = std::string;
 using Pixel = std::vector<unsigned char>;
 
@@ -41,138 +43,28 @@ void save(const std::string& dir, const std::string& name, const Bytes& bytes)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// ---- PNG, written by hand so that every header field can be set.
+// ---- PNG through the tests' encoder, which lets every header field be set.
 
-void putU32(Bytes& out, unsigned long value)
+std::vector<std::uint8_t> samples(const Bytes& bytes)
 {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out += static_cast<char>((value >> shift) & 0xff);
-    }
+    return {bytes.begin(), bytes.end()};
 }
 
-Bytes chunk(const std::string& type, const Bytes& body)
+std::vector<std::uint8_t> palette(const std::vector<Pixel>& colors)
 {
-    Bytes out;
-    putU32(out, body.size());
-    out += type + body;
-    const Bytes crcInput = type + body;
-    putU32(out,
-           crc32(0, reinterpret_cast<const Bytef*>(crcInput.data()), static_cast<uInt>(crcInput.size())));
-    return out;
-}
-
-struct PngHeader {
-    int width = 8;
-    int height = 8;
-    int depth = 8;
-    int colorType = 2;
-    int compression = 0;
-    int filterMethod = 0;
-    int interlace = 0;
-};
-
-Bytes ihdr(const PngHeader& header)
-{
-    Bytes body;
-    putU32(body, header.width);
-    putU32(body, header.height);
-    body += static_cast<char>(header.depth);
-    body += static_cast<char>(header.colorType);
-    body += static_cast<char>(header.compression);
-    body += static_cast<char>(header.filterMethod);
-    body += static_cast<char>(header.interlace);
-    return chunk("IHDR", body);
-}
-
-int paeth(int a, int b, int c)
-{
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    return pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
-}
-
-// Filters row y with filter type y % 5, so that every filter is exercised.
-Bytes filterRows(const Bytes& raw, std::size_t rowBytes, std::size_t pixelBytes)
-{
-    Bytes out;
-    const std::size_t rows = raw.size() / rowBytes;
-    for (std::size_t y = 0; y < rows; ++y) {
-        const int filter = static_cast<int>(y % 5);
-        out += static_cast<char>(filter);
-        for (std::size_t x = 0; x < rowBytes; ++x) {
-            auto at = [&](std::size_t row, std::size_t col) {
-                return static_cast<unsigned char>(raw[row * rowBytes + col]);
-            };
-            const int left = x >= pixelBytes ? at(y, x - pixelBytes) : 0;
-            const int up = y > 0 ? at(y - 1, x) : 0;
-            const int upLeft = x >= pixelBytes && y > 0 ? at(y - 1, x - pixelBytes) : 0;
-            const int predicted[] = {0, left, up, (left + up) / 2, paeth(left, up, upLeft)};
-            out += static_cast<char>(at(y, x) - predicted[filter]);
-        }
-    }
-    return out;
-}
-
-Bytes zlibCompress(const Bytes& raw)
-{
-    uLongf size = compressBound(raw.size());
-    Bytes out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
-              raw.size(), 9);
-    out.resize(size);
-    return out;
-}
-
-// Packs samples of `depth` bits, most significant first, each row padded.
-Bytes packRows(const Bytes& samples, int width, int depth)
-{
-    if (depth == 8) {
-        return samples;
-    }
-    Bytes out;
-    const int rowBytes = (width * depth + 7) / 8;
-    for (std::size_t start = 0; start < samples.size(); start += width) {
-        Bytes row(rowBytes, '\0');
-        for (int x = 0; x < width; ++x) {
-            const int bit = x * depth;
-            row[bit / 8] = static_cast<char>(row[bit / 8] | (samples[start + x] << (8 - depth - bit % 8)));
-        }
-        out += row;
-    }
-    return out;
-}
-
-struct PngParts {
-    PngHeader header;
-    Bytes samples;  // unpacked, one byte per sample
-    int channels = 3;
-    Bytes before = "";  // chunks between IHDR and IDAT
-    int idatChunks = 1;
-};
-
-Bytes png(const PngParts& parts)
-{
-    const Bytes packed = packRows(parts.samples, parts.header.width * parts.channels, parts.header.depth);
-    const std::size_t rowBytes =
-        (static_cast<std::size_t>(parts.header.width) * parts.channels * parts.header.depth + 7) / 8;
-    const std::size_t pixelBytes = std::max(1, parts.channels * parts.header.depth / 8);
-    const Bytes data = zlibCompress(filterRows(packed, rowBytes, pixelBytes));
-    Bytes out = "\x89PNG\r\n\x1a\n";
-    out += ihdr(parts.header) + parts.before;
-    const std::size_t piece = data.size() / parts.idatChunks + 1;
-    for (std::size_t at = 0; at < data.size(); at += piece) {
-        out += chunk("IDAT", data.substr(at, piece));
-    }
-    return out + chunk("IEND", "");
-}
-
-Bytes plte(const std::vector<Pixel>& colors)
-{
-    Bytes body;
+    std::vector<std::uint8_t> body;
     for (const Pixel& c : colors) {
-        body.append(c.begin(), c.end());
+        body.insert(body.end(), c.begin(), c.end());
     }
-    return chunk("PLTE", body);
+    return body;
+}
+
+// The fixtures use every row filter and zlib's best compression.
+Bytes png(PngPicture picture)
+{
+    picture.everyFilter = true;
+    picture.compressionLevel = 9;
+    return encodePng(picture);
 }
 
 // ---- JPEG through libjpeg's compressor.
@@ -276,41 +168,66 @@ int main(int argc, char** argv)
     const Pixel red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255};
 
     // PNG pictures that the reader accepts.
-    PngParts rgb{{}, halves(8, 8, red, blue), 3, "", 2};
+    const PngPicture rgb{
+        .width = 8, .height = 8, .colorType = 2, .pixels = samples(halves(8, 8, red, blue)), .idatChunks = 2};
     save(dir, "rgb.png", png(rgb));
-    save(dir, "rgba.png", png({{8, 8, 8, 6}, halves(8, 8, {0, 0, 0, 0}, {255, 0, 0, 255}), 4}));
-    save(dir, "gray.png", png({{8, 8, 8, 0}, halves(8, 8, {0x40}, {0xc0}), 1}));
-    save(dir, "gray_alpha.png", png({{8, 8, 8, 4}, halves(8, 8, {0, 0}, {0x40, 255}), 2}));
-    save(dir, "gray_1bit.png", png({{10, 8, 1, 0}, halves(10, 8, {0}, {1}), 1}));
+    save(dir, "rgba.png",
+         png({.width = 8,
+              .height = 8,
+              .colorType = 6,
+              .pixels = samples(halves(8, 8, {0, 0, 0, 0}, {255, 0, 0, 255}))}));
+    save(dir, "gray.png",
+         png({.width = 8, .height = 8, .colorType = 0, .pixels = samples(halves(8, 8, {0x40}, {0xc0}))}));
+    save(
+        dir, "gray_alpha.png",
+        png({.width = 8, .height = 8, .colorType = 4, .pixels = samples(halves(8, 8, {0, 0}, {0x40, 255}))}));
+    save(dir, "gray_1bit.png",
+         png({.width = 10,
+              .height = 8,
+              .colorType = 0,
+              .pixels = samples(halves(10, 8, {0}, {1})),
+              .depth = 1}));
     save(dir, "rgb_trns.png",
-         png({{8, 8, 8, 2}, halves(8, 8, green, blue), 3, chunk("tRNS", {0, 0, 0, '\xff', 0, 0})}));
+         png({.width = 8,
+              .height = 8,
+              .colorType = 2,
+              .pixels = samples(halves(8, 8, green, blue)),
+              .transparency = {0, 0, 0, 0xff, 0, 0}}));
     save(dir, "palette_trns.png",
-         png({{8, 8, 4, 3},
-              halves(8, 8, {1}, {2}),
-              1,
-              plte({red, green, blue}) + chunk("tRNS", "\xff\x00"s)}));
+         png({.width = 8,
+              .height = 8,
+              .colorType = 3,
+              .pixels = samples(halves(8, 8, {1}, {2})),
+              .palette = palette({red, green, blue}),
+              .transparency = {0xff, 0x00},
+              .depth = 4}));
     save(dir, "palette_alpha.png",
-         png({{8, 8, 2, 3},
-              halves(8, 8, {0}, {1}),
-              1,
-              plte({{0, 0, 0}, green, red}) + chunk("tRNS", "\x00\xff\x80"s)}));
+         png({.width = 8,
+              .height = 8,
+              .colorType = 3,
+              .pixels = samples(halves(8, 8, {0}, {1})),
+              .palette = palette({{0, 0, 0}, green, red}),
+              .transparency = {0x00, 0xff, 0x80},
+              .depth = 2}));
 
     // PNG files that the reader refuses, one per message.
-    const Bytes signature = "\x89PNG\r\n\x1a\n";
+    const Bytes signature(pngSignature);
     const Bytes rgbFile = png(rgb);
     const Bytes afterHeader = rgbFile.substr(signature.size() + 25);
     save(dir, "no_ihdr.png",
-         signature + chunk("gAMA", "\x00\x00\xb1\x8f"s) + rgbFile.substr(signature.size()));
-    auto withHeader = [&](PngHeader header) { return signature + ihdr(header) + afterHeader; };
+         signature + pngChunk("gAMA", "\x00\x00\xb1\x8f"s) + rgbFile.substr(signature.size()));
+    auto withHeader = [&](PngHeader header) { return signature + pngHeaderChunk(header) + afterHeader; };
     save(dir, "depth16.png", withHeader({8, 8, 16, 2}));
     save(dir, "color_type5.png", withHeader({8, 8, 8, 5}));
     save(dir, "compression1.png", withHeader({8, 8, 8, 2, 1}));
     save(dir, "filter1.png", withHeader({8, 8, 8, 2, 0, 1}));
     save(dir, "interlaced.png", withHeader({8, 8, 8, 2, 0, 0, 1}));
-    save(dir, "no_palette.png", png({{8, 8, 8, 3}, halves(8, 8, {0}, {1}), 1}));
+    save(dir, "no_palette.png",
+         png({.width = 8, .height = 8, .colorType = 3, .pixels = samples(halves(8, 8, {0}, {1}))}));
     save(dir, "truncated.png", rgbFile.substr(0, rgbFile.size() * 3 / 5));
     save(dir, "corrupt_data.png",
-         signature + ihdr({}) + chunk("IDAT", "\x78\x9c\xff\xff\xff\xff"s) + chunk("IEND", ""));
+         signature + pngHeaderChunk({}) + pngChunk("IDAT", "\x78\x9c\xff\xff\xff\xff"s) +
+             pngChunk("IEND", ""));
 
     // JPEG pictures: accepted models, refused models, damaged data.
     const Bytes ycbcr = jpeg(16, 16, 3, JCS_RGB, JCS_YCbCr, solid(16, 16, {200, 40, 40}));

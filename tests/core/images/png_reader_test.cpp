@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "image_test_support.h"
+#include "image_fixtures.h"
+#include "png_maker.h"
 
 namespace pricelist::pdf {
 namespace {
@@ -14,7 +15,9 @@ using namespace std::string_literals;
 using testing::fixtureBytes;
 using testing::halves;
 using testing::inflated;
+using testing::pngChunk;
 using testing::RefusedBytes;
+using testing::zlibCompressed;
 
 struct AcceptedPng {
     const char* file;
@@ -191,27 +194,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Damage that needs no fixture file: rgb.png with one thing changed.
 
-std::string chunk(const std::string& type, const std::string& body)
-{
-    auto u32 = [](unsigned long v) {
-        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-                           static_cast<char>(v)};
-    };
-    const std::string typed = type + body;
-    return u32(body.size()) + typed +
-           u32(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size())));
-}
-
-std::string compressed(const std::string& raw)
-{
-    uLongf size = compressBound(raw.size());
-    std::string out(size, '\0');
-    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
-             raw.size());
-    out.resize(size);
-    return out;
-}
-
 // rgb.png's signature and header (8 by 8, RGB, 8 bits), then `rest`.
 std::string rgbHeaderThen(const std::string& rest)
 {
@@ -226,8 +208,8 @@ std::string withBytes(std::string bytes, std::size_t offset, const std::string& 
 // A one-pixel indexed PNG with the given PLTE body.
 std::string indexedWithPalette(const std::string& palette)
 {
-    return "\x89PNG\r\n\x1a\n"s + chunk("IHDR", "\0\0\0\1\0\0\0\1\x08\3\0\0\0"s) + chunk("PLTE", palette) +
-           chunk("IDAT", compressed("\0\0"s)) + chunk("IEND", "");
+    return "\x89PNG\r\n\x1a\n"s + pngChunk("IHDR", "\0\0\0\1\0\0\0\1\x08\3\0\0\0"s) + pngChunk("PLTE", palette) +
+           pngChunk("IDAT", zlibCompressed("\0\0"s)) + pngChunk("IEND", "");
 }
 
 class DamagedPngTest : public ::testing::TestWithParam<RefusedBytes> {};
@@ -260,18 +242,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "image too large in PNG buffer: 2147483648x8"},
         RefusedBytes{"RgbWithFourBits", withBytes(fixtureBytes("rgb.png"), 24, "\4"s),
                    "invalid bit depth in PNG buffer: 4"},
-        RefusedBytes{"NoImageData", rgbHeaderThen(chunk("IEND", "")), "missing image data in PNG buffer"},
-        RefusedBytes{"NoEnd", rgbHeaderThen(chunk("IDAT", compressed(rgbRow))), "unexpected end of PNG buffer"},
+        RefusedBytes{"NoImageData", rgbHeaderThen(pngChunk("IEND", "")), "missing image data in PNG buffer"},
+        RefusedBytes{"NoEnd", rgbHeaderThen(pngChunk("IDAT", zlibCompressed(rgbRow))), "unexpected end of PNG buffer"},
         RefusedBytes{"TooFewRows",
-                   rgbHeaderThen(chunk("IDAT", compressed(rgbRow + rgbRow)) + chunk("IEND", "")),
+                   rgbHeaderThen(pngChunk("IDAT", zlibCompressed(rgbRow + rgbRow)) + pngChunk("IEND", "")),
                    "incomplete image data in PNG buffer"},
         RefusedBytes{"StreamCutShort",
-                   rgbHeaderThen(chunk("IDAT", compressed(std::string(8 * 25, '\0')).substr(0, 8)) +
-                                 chunk("IEND", "")),
+                   rgbHeaderThen(pngChunk("IDAT", zlibCompressed(std::string(8 * 25, '\0')).substr(0, 8)) +
+                                 pngChunk("IEND", "")),
                    "incomplete image data in PNG buffer"},
         RefusedBytes{"UnknownRowFilter",
-                   rgbHeaderThen(chunk("IDAT", compressed('\7' + std::string(8 * 25 - 1, '\0'))) +
-                                 chunk("IEND", "")),
+                   rgbHeaderThen(pngChunk("IDAT", zlibCompressed('\7' + std::string(8 * 25 - 1, '\0'))) +
+                                 pngChunk("IEND", "")),
                    "invalid row filter in PNG buffer: 7"},
         RefusedBytes{"HugeChunkLength", rgbHeaderThen("\x7f\xff\xff\xffIDAT"s), "unexpected end of PNG buffer"},
         RefusedBytes{"PaletteOfPartEntries", indexedWithPalette(std::string(4, '\1')),
@@ -287,9 +269,9 @@ TEST(PngReader, PaletteWithScatteredTransparentEntriesGetsASoftMask)
     for (int i = 0; i < 8; ++i) {
         indexes += '\0' + std::string{'\0', '\1', '\2', '\1'};
     }
-    const std::string file = "\x89PNG\r\n\x1a\n"s + chunk("IHDR", "\0\0\0\4\0\0\0\x08\x08\3\0\0\0"s) +
-                             chunk("PLTE", "\1\1\1\2\2\2\3\3\3") + chunk("tRNS", "\0\xff\0"s) +
-                             chunk("IDAT", compressed(indexes)) + chunk("IEND", "");
+    const std::string file = "\x89PNG\r\n\x1a\n"s + pngChunk("IHDR", "\0\0\0\4\0\0\0\x08\x08\3\0\0\0"s) +
+                             pngChunk("PLTE", "\1\1\1\2\2\2\3\3\3") + pngChunk("tRNS", "\0\xff\0"s) +
+                             pngChunk("IDAT", zlibCompressed(indexes)) + pngChunk("IEND", "");
     auto image = readPng(file);
     ASSERT_TRUE(image.ok()) << image.message();
     EXPECT_TRUE(image->colorKeyMask.empty());

@@ -6,14 +6,17 @@
 #include <regex>
 
 #include "pdf/pdf_file.h"
+#include "file_bytes.h"
 #include "pdf_reader.h"
+#include "platform.h"
+#include "scratch_folder.h"
 #include "system_error.h"
 
 namespace pricelist::pdf {
 namespace {
 
-using pdftest::PdfContent;
-using pdftest::TextRun;
+using testing::PdfContent;
+using testing::TextRun;
 
 constexpr double k = 72.0 / 25.4;
 constexpr double margin = 28.35 / k;
@@ -36,18 +39,18 @@ double baselineOf(double top, double height, double sizePt)
     return top + height / 2 + 0.3 * sizePt / k;
 }
 
-class DocumentTest : public testing::Test {
+class DocumentTest : public ::testing::Test {
 protected:
     PdfContent write(Document& document)
     {
         std::string path = m_directory.file("out.pdf");
         Status status = document.save(path);
         EXPECT_TRUE(status.ok()) << status.message();
-        return pdftest::readPdf(path);
+        return testing::readPdf(path);
     }
 
 
-    pdftest::TemporaryDirectory m_directory;
+    testing::ScratchFolder m_directory;
 };
 
 TEST_F(DocumentTest, CellsAlignTextOnTheBaselineAndAdvance)
@@ -239,7 +242,7 @@ const Wrapping wrappings[] = {
     {"EmptyText", "", {""}},
 };
 
-class MultiCellTest : public DocumentTest, public testing::WithParamInterface<Wrapping> {};
+class MultiCellTest : public DocumentTest, public ::testing::WithParamInterface<Wrapping> {};
 
 TEST_P(MultiCellTest, BreaksLinesAtTheInnerWidth)
 {
@@ -268,7 +271,7 @@ TEST_P(MultiCellTest, BreaksLinesAtTheInnerWidth)
     EXPECT_EQ(run, content.texts.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, MultiCellTest, testing::ValuesIn(wrappings),
+INSTANTIATE_TEST_SUITE_P(Texts, MultiCellTest, ::testing::ValuesIn(wrappings),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DocumentTest, SpecialCharactersPrintAsTyped)
@@ -287,7 +290,7 @@ TEST_F(DocumentTest, SpecialCharactersPrintAsTyped)
 
     EXPECT_NE(content.find("Return\rhere"), nullptr);
     EXPECT_NEAR(content.require("\xE9").x, content.require("e").x, tolerance);
-    std::string seen = pdftest::extractText(m_directory.file("out.pdf"));
+    std::string seen = testing::extractText(m_directory.file("out.pdf"));
     EXPECT_NE(seen.find("Tea (large) \\ 2 cups"), std::string::npos) << seen;
     EXPECT_NE(seen.find("Caf\xC3\xA9 cr\xC3\xA8me, Jalape\xC3\xB1o, \xE2\x82\xAC 5"), std::string::npos)
         << seen;
@@ -312,8 +315,8 @@ TEST_F(DocumentTest, InformationFontsAndVersion)
     std::string created = match[1];
     ASSERT_TRUE(std::regex_search(content.qdf, match, std::regex(R"(/ModDate \((D:\d{14})\))")));
     EXPECT_EQ(match[1], created);
-    const std::tm first = pdftest::localTime(before);
-    const std::tm last = pdftest::localTime(after);
+    const std::tm first = testing::localTime(before);
+    const std::tm last = testing::localTime(after);
     EXPECT_GE(created, pdfDate(first));
     EXPECT_LE(created, pdfDate(last));
 
@@ -327,7 +330,7 @@ TEST_F(DocumentTest, InformationFontsAndVersion)
 TEST_F(DocumentTest, TheFirstErrorIsKeptAndNothingIsWritten)
 {
     std::string path = m_directory.file("out.pdf");
-    pdftest::writeFile(path, "previous price list");
+    testing::writeFile(path, "previous price list");
     Document document;
     document.setFont("Arial", "", 11);
     document.addPage();
@@ -341,12 +344,29 @@ TEST_F(DocumentTest, TheFirstErrorIsKeptAndNothingIsWritten)
     EXPECT_NEAR(document.y(), 60, 1e-9);
 
     Status saved = document.save(path);
-    EXPECT_EQ(saved.message(), "undefined font: Courier ");
+    EXPECT_EQ(saved.message(), "undefined font: Courier");
     StringSink sink;
-    EXPECT_EQ(document.output(sink).message(), "undefined font: Courier ");
+    EXPECT_EQ(document.output(sink).message(), "undefined font: Courier");
     EXPECT_TRUE(sink.bytes().empty());
-    EXPECT_EQ(pdftest::readFile(path), "previous price list");
+    EXPECT_EQ(testing::readFile(path), "previous price list");
     EXPECT_EQ(m_directory.entries(), std::vector<std::string>{"out.pdf"});
+}
+
+// The style follows the family after a space only when there is one.
+TEST_F(DocumentTest, AnUndefinedFontIsNamedWithItsStyle)
+{
+    struct Case {
+        const char* family;
+        const char* style;
+        const char* message;
+    };
+    for (const Case& c : {Case{"Courier", "", "undefined font: Courier"},
+                          Case{"Courier", "B", "undefined font: Courier B"},
+                          Case{"Symbol", "BI", "undefined font: Symbol BI"}}) {
+        Document document;
+        document.setFont(c.family, c.style, 11);
+        EXPECT_EQ(document.status().message(), c.message) << c.family << " " << c.style;
+    }
 }
 
 TEST_F(DocumentTest, MisuseIsAnError)
@@ -371,7 +391,7 @@ public:
     {
         m_written += bytes.substr(0, m_limit - m_written.size());
         if (m_written.size() < bytes.size()) {
-            return fileError("write", "Pricelist.pdf", pdftest::errorCode(pdftest::Fault::diskFull));
+            return fileError("write", "Pricelist.pdf", testing::errorCode(testing::Fault::diskFull));
         }
         return Status::success();
     }
@@ -388,7 +408,7 @@ TEST_F(DocumentTest, AFailingSinkIsTheResult)
     document.setFont("Arial", "", 11);
     document.addPage();
     FailingSink sink(100);
-    EXPECT_EQ(document.output(sink).message(), "write Pricelist.pdf: " + pdftest::reason(pdftest::Fault::diskFull));
+    EXPECT_EQ(document.output(sink).message(), "write Pricelist.pdf: " + testing::reason(testing::Fault::diskFull));
     EXPECT_EQ(sink.written().substr(0, 9), "%PDF-1.3\n");
 
     // The finished document can still go elsewhere, unchanged.

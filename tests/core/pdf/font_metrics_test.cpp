@@ -49,7 +49,7 @@ const KnownWidth knownWidths[] = {
     {CoreFont::HelveticaBold, 0x9D, 350},
 };
 
-class FontWidthTest : public testing::TestWithParam<KnownWidth> {};
+class FontWidthTest : public ::testing::TestWithParam<KnownWidth> {};
 
 TEST_P(FontWidthTest, MatchesTheStandardMetrics)
 {
@@ -57,7 +57,7 @@ TEST_P(FontWidthTest, MatchesTheStandardMetrics)
     EXPECT_EQ(fontWidths(known.font)[known.code], known.width);
 }
 
-INSTANTIATE_TEST_SUITE_P(CoreFonts, FontWidthTest, testing::ValuesIn(knownWidths));
+INSTANTIATE_TEST_SUITE_P(CoreFonts, FontWidthTest, ::testing::ValuesIn(knownWidths));
 
 TEST(CoreFontTest, ArialStandsForHelveticaInEachStyle)
 {

@@ -1,55 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <array>
-
+#include "file_bytes.h"
+#include "page_raster.h"
 #include "pdf/document.h"
 #include "pdf_reader.h"
+#include "platform.h"
 #include "png_maker.h"
+#include "scratch_folder.h"
 
 namespace pricelist::pdf {
 namespace {
 
-using pdftest::PngPicture;
-using Rgb = std::array<int, 3>;
-
-// A page rendered at 72 dots per inch, one pixel per point.
-class Rendering {
-public:
-    explicit Rendering(const std::string& pdf)
-    {
-        pdftest::ToolRun run = pdftest::runTool({"pdftoppm", "-r", "72", "-singlefile", pdf, pdf});
-        EXPECT_EQ(run.exitCode, 0) << run.output;
-        std::string ppm = pdftest::readFile(pdf + ".ppm");
-        // "P6\n<width> <height>\n255\n" and then RGB bytes.
-        std::size_t at = 0;
-        std::vector<int> header;
-        while (header.size() < 4 && at < ppm.size()) {
-            std::size_t end = ppm.find_first_of(" \n", at);
-            header.push_back(header.empty() ? 0 : std::stoi(ppm.substr(at, end - at)));
-            at = end + 1;
-        }
-        m_width = header.size() == 4 ? header[1] : 0;
-        m_pixels = ppm.substr(at);
-    }
-
-    // The colour at a point given in millimetres from the top-left corner.
-    Rgb at(double x, double y) const
-    {
-        auto column = static_cast<std::size_t>(x * 72 / 25.4);
-        auto row = static_cast<std::size_t>(y * 72 / 25.4);
-        std::size_t offset = (row * static_cast<std::size_t>(m_width) + column) * 3;
-        if (offset + 2 >= m_pixels.size()) {
-            ADD_FAILURE() << "outside the page";
-            return {};
-        }
-        auto byte = [&](std::size_t i) { return static_cast<int>(static_cast<unsigned char>(m_pixels[i])); };
-        return {byte(offset), byte(offset + 1), byte(offset + 2)};
-    }
-
-private:
-    int m_width = 0;
-    std::string m_pixels;
-};
+using testing::PageRaster;
+using testing::PngPicture;
+using testing::Rgb;
 
 struct Logo {
     const char* name;
@@ -84,16 +48,16 @@ const Logo logos[] = {
      "1.4"},
 };
 
-class LogoTest : public testing::TestWithParam<Logo> {
+class LogoTest : public ::testing::TestWithParam<Logo> {
 protected:
-    pdftest::TemporaryDirectory m_directory;
+    testing::ScratchFolder m_directory;
 };
 
 TEST_P(LogoTest, IsEmbeddedAndShownStretchedToItsRectangle)
 {
     const Logo& logo = GetParam();
     std::string path = m_directory.file("logo.PNG");
-    pdftest::writeFile(path, pdftest::encodePng(logo.picture));
+    testing::writeFile(path, testing::encodePng(logo.picture));
     std::string pdf = m_directory.file("out.pdf");
 
     Document document;
@@ -105,7 +69,7 @@ TEST_P(LogoTest, IsEmbeddedAndShownStretchedToItsRectangle)
     EXPECT_NEAR(document.y(), 100, 1e-9);
     ASSERT_TRUE(document.save(pdf).ok()) << document.status().message();
 
-    pdftest::PdfContent content = pdftest::readPdf(pdf);
+    testing::PdfContent content = testing::readPdf(pdf);
     EXPECT_EQ(content.version, logo.version);
     EXPECT_NE(content.qdf.find(logo.structure), std::string::npos) << content.qdf;
     // The same file placed twice is embedded once.
@@ -124,25 +88,26 @@ TEST_P(LogoTest, IsEmbeddedAndShownStretchedToItsRectangle)
     EXPECT_NEAR(content.images[0].height, 30, 0.005);
     EXPECT_NEAR(content.images[1].height, 15, 0.005);
 
-    Rendering page(pdf);
+    PageRaster page(pdf);
+    ASSERT_TRUE(page.valid()) << page.toolOutput();
     EXPECT_EQ(page.at(22, 25), logo.left);
     EXPECT_EQ(page.at(38, 25), logo.right);
     EXPECT_EQ(page.at(50, 25), (Rgb{255, 255, 255}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pngs, LogoTest, testing::ValuesIn(logos),
+INSTANTIATE_TEST_SUITE_P(Pngs, LogoTest, ::testing::ValuesIn(logos),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LogoErrorTest, AnUnreadableLogoIsTheDocumentsError)
 {
-    pdftest::TemporaryDirectory directory;
+    testing::ScratchFolder directory;
     std::string missing = directory.file("missing.png");
     Document document;
     document.setFont("Arial", "", 11);
     document.addPage();
     document.image(missing, 15, 10, 30, 30);
     document.cell(0, 8, "not drawn");
-    std::string expected = "open " + missing + ": " + pdftest::reason(pdftest::Fault::fileMissing);
+    std::string expected = "open " + missing + ": " + testing::reason(testing::Fault::fileMissing);
     EXPECT_EQ(document.status().message(), expected);
     EXPECT_EQ(document.save(directory.file("out.pdf")).message(), expected);
     EXPECT_TRUE(directory.entries().empty());

@@ -8,7 +8,7 @@
 #include <string>
 #include <tuple>
 
-#include "pdf_reader.h"
+#include "locale_guard.h"
 
 namespace pricelist::pdf {
 namespace {
@@ -64,7 +64,7 @@ const Fixed fixedCases[] = {
 
 // Each case runs in the C locale and again in a comma-decimal one, where
 // printf("%.2f") would write "28,35".
-class FixedTest : public pricelist::pdftest::LocaleParamTest<Fixed> {};
+class FixedTest : public testing::LocaleParamTest<Fixed> {};
 
 TEST_P(FixedTest, WritesPdfOperands)
 {
@@ -75,8 +75,8 @@ TEST_P(FixedTest, WritesPdfOperands)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, FixedTest,
-                         testing::Combine(testing::Values(std::string("C"), std::string("de_DE.UTF-8")),
-                                          testing::ValuesIn(fixedCases)));
+                         ::testing::Combine(::testing::Values(std::string("C"), std::string("de_DE.UTF-8")),
+                                            ::testing::ValuesIn(fixedCases)));
 
 TEST(IntegerFormatTest, PadsAndAppends)
 {

@@ -4,16 +4,20 @@
 
 #include <csignal>
 #include <filesystem>
-#ifndef _WIN32
 #include <linux/fs.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
+#include "file_bytes.h"
 #include "pdf/document.h"
 #include "pdf_reader.h"
+#include "platform.h"
+#include "scratch_folder.h"
+#include "write_refusals.h"
 
 namespace pricelist::pdf {
 namespace {
@@ -22,7 +26,7 @@ namespace fs = std::filesystem;
 
 // Runs a test inside its own directory, so that the file names in messages
 // are the short ones the program uses.
-class OutputFileTest : public testing::Test {
+class OutputFileTest : public ::testing::Test {
 protected:
     Status writeWhole(const std::string& path, std::string_view bytes)
     {
@@ -34,19 +38,18 @@ protected:
         return written.ok() ? file->commit() : written;
     }
 
-    pdftest::TemporaryDirectory m_directory;
-    pdftest::ScopedCurrentPath m_inDirectory{m_directory.path()};
+    testing::ScratchFolder m_directory;
 };
 
 TEST_F(OutputFileTest, ReplacesTheFileWholeAndKeepsItsPermissions)
 {
 #ifdef _WIN32
-    GTEST_SKIP() << "POSIX only: permission bits; a Windows file keeps its attributes (see output_file_windows_test)";
+    GTEST_SKIP() << "POSIX only: permission bits; a Windows file keeps its attributes";
 #else
-    pdftest::writeFile("Pricelist.pdf", "old");
+    testing::writeFile("Pricelist.pdf", "old");
     fs::permissions("Pricelist.pdf", fs::perms(0640));
     ASSERT_TRUE(writeWhole("Pricelist.pdf", "new content").ok());
-    EXPECT_EQ(pdftest::readFile("Pricelist.pdf"), "new content");
+    EXPECT_EQ(testing::readFile("Pricelist.pdf"), "new content");
     EXPECT_EQ(fs::status("Pricelist.pdf").permissions(), fs::perms(0640));
     EXPECT_EQ(m_directory.entries(), std::vector<std::string>{"Pricelist.pdf"});
 #endif
@@ -67,14 +70,14 @@ TEST_F(OutputFileTest, ANewFileHasTheUsualPermissions)
 
 TEST_F(OutputFileTest, AnUncommittedFileLeavesNoTrace)
 {
-    pdftest::writeFile("Pricelist.pdf", "old");
+    testing::writeFile("Pricelist.pdf", "old");
     {
         Result<OutputFile> file = OutputFile::create("Pricelist.pdf");
         ASSERT_TRUE(file.ok());
         ASSERT_TRUE(file->write("half of it").ok());
         EXPECT_EQ(m_directory.entries().size(), 2u);
     }
-    EXPECT_EQ(pdftest::readFile("Pricelist.pdf"), "old");
+    EXPECT_EQ(testing::readFile("Pricelist.pdf"), "old");
     EXPECT_EQ(m_directory.entries(), std::vector<std::string>{"Pricelist.pdf"});
 }
 
@@ -83,18 +86,18 @@ TEST_F(OutputFileTest, FollowsASymbolicLink)
 #ifdef _WIN32
     GTEST_SKIP() << "POSIX only: a symbolic link needs a privilege on Windows";
 #else
-    pdftest::writeFile("real.pdf", "old");
+    testing::writeFile("real.pdf", "old");
     fs::create_symlink("real.pdf", "Pricelist.pdf");
     ASSERT_TRUE(writeWhole("Pricelist.pdf", "new").ok());
     EXPECT_TRUE(fs::is_symlink("Pricelist.pdf"));
-    EXPECT_EQ(pdftest::readFile("real.pdf"), "new");
+    EXPECT_EQ(testing::readFile("real.pdf"), "new");
 #endif
 }
 
 struct Unopenable {
     const char* name;
     const char* path;
-    pdftest::Fault fault;
+    testing::Fault fault;
 };
 
 // Printed by its name, not as the struct's raw bytes, in test listings and failures.
@@ -104,25 +107,25 @@ void PrintTo(const Unopenable& c, std::ostream* out)
 }
 
 const Unopenable unopenables[] = {
-    {"DirectoryWhereTheFileGoes", "Pricelist.pdf", pdftest::Fault::isAFolder},
-    {"PathUnderARegularFile", "file/Pricelist.pdf", pdftest::Fault::underAFile},
-    {"MissingDirectory", "missing/Pricelist.pdf", pdftest::Fault::folderMissing},
+    {"DirectoryWhereTheFileGoes", "Pricelist.pdf", testing::Fault::isAFolder},
+    {"PathUnderARegularFile", "file/Pricelist.pdf", testing::Fault::underAFile},
+    {"MissingDirectory", "missing/Pricelist.pdf", testing::Fault::folderMissing},
 };
 
-class UnopenableTest : public OutputFileTest, public testing::WithParamInterface<Unopenable> {};
+class UnopenableTest : public OutputFileTest, public ::testing::WithParamInterface<Unopenable> {};
 
 TEST_P(UnopenableTest, ReportsTheSystemsReason)
 {
     fs::create_directory("Pricelist.pdf");
-    pdftest::writeFile("Pricelist.pdf/inside", "kept");
-    pdftest::writeFile("file", "a regular file");
+    testing::writeFile("Pricelist.pdf/inside", "kept");
+    testing::writeFile("file", "a regular file");
     EXPECT_EQ(writeWhole(GetParam().path, "new").message(),
-              std::string("open ") + GetParam().path + ": " + pdftest::reason(GetParam().fault));
-    EXPECT_EQ(pdftest::readFile("Pricelist.pdf/inside"), "kept");
+              std::string("open ") + GetParam().path + ": " + testing::reason(GetParam().fault));
+    EXPECT_EQ(testing::readFile("Pricelist.pdf/inside"), "kept");
     EXPECT_EQ(m_directory.entries(), (std::vector<std::string>{"Pricelist.pdf", "file"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, UnopenableTest, testing::ValuesIn(unopenables),
+INSTANTIATE_TEST_SUITE_P(Paths, UnopenableTest, ::testing::ValuesIn(unopenables),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OutputFileTest, ARefusedWriteKeepsTheOldFile)
@@ -130,16 +133,16 @@ TEST_F(OutputFileTest, ARefusedWriteKeepsTheOldFile)
 #ifdef _WIN32
     GTEST_SKIP() << "POSIX only: Windows has no file size limit to make a write fail part way";
 #else
-    pdftest::writeFile("Pricelist.pdf", "the previous price list");
+    testing::writeFile("Pricelist.pdf", "the previous price list");
     // A file size limit makes the write fail part way, as a full disk would.
     Status written;
     {
-        pdftest::ScopedFileSizeLimit limit(1000);
+        testing::ScopedFileSizeLimit limit(1000);
         written = writeWhole("Pricelist.pdf", std::string(5000, 'x'));
     }
 
     EXPECT_EQ(written.message(), "write Pricelist.pdf: File too large");
-    EXPECT_EQ(pdftest::readFile("Pricelist.pdf"), "the previous price list");
+    EXPECT_EQ(testing::readFile("Pricelist.pdf"), "the previous price list");
     EXPECT_EQ(m_directory.entries(), std::vector<std::string>{"Pricelist.pdf"});
 #endif
 }
@@ -163,28 +166,29 @@ TEST_F(OutputFileTest, AReadOnlyFileIsNotReplaced)
         GTEST_SKIP() << "permission bits do not bind the superuser";
     }
 #endif
-    pdftest::writeFile("Pricelist.pdf", "old");
+    testing::writeFile("Pricelist.pdf", "old");
     fs::permissions("Pricelist.pdf", fs::perms(0444));
-    EXPECT_EQ(writeWhole("Pricelist.pdf", "new").message(), "open Pricelist.pdf: " + pdftest::reason(pdftest::Fault::accessDenied));
+    EXPECT_EQ(writeWhole("Pricelist.pdf", "new").message(),
+              "open Pricelist.pdf: " + testing::reason(testing::Fault::accessDenied));
     fs::permissions("Pricelist.pdf", fs::perms(0644));
-    EXPECT_EQ(pdftest::readFile("Pricelist.pdf"), "old");
+    EXPECT_EQ(testing::readFile("Pricelist.pdf"), "old");
 }
 
 TEST_F(OutputFileTest, AFileInAClosedFolderIsRewrittenInPlace)
 {
 #ifdef _WIN32
-    GTEST_SKIP() << "POSIX only: folder permission bits; see output_file_windows_test";
+    GTEST_SKIP() << "POSIX only: folder permission bits";
 #else
     if (geteuid() == 0) {
         GTEST_SKIP() << "permission bits do not bind the superuser";
     }
     fs::create_directory("closed");
-    pdftest::writeFile("closed/Pricelist.pdf", "old");
+    testing::writeFile("closed/Pricelist.pdf", "old");
     fs::permissions("closed", fs::perms(0555));
     Status written = writeWhole("closed/Pricelist.pdf", "new");
     fs::permissions("closed", fs::perms(0755));
     ASSERT_TRUE(written.ok()) << written.message();
-    EXPECT_EQ(pdftest::readFile("closed/Pricelist.pdf"), "new");
+    EXPECT_EQ(testing::readFile("closed/Pricelist.pdf"), "new");
 #endif
 }
 
@@ -236,9 +240,9 @@ TEST_F(OutputFileTest, TemporariesOfDeadWritersAreRemoved)
     ::waitpid(gone, nullptr, 0);
     const std::string abandoned = ".Pricelist.pdf.tmp-" + std::to_string(gone) + "-0";
     const std::string living = ".Pricelist.pdf.tmp-" + std::to_string(::getppid()) + "-3";
-    pdftest::writeFile(abandoned, "half a price list");
-    pdftest::writeFile(living, "being written");
-    pdftest::writeFile(".Pricelist.pdf.tmp-notes", "not ours");
+    testing::writeFile(abandoned, "half a price list");
+    testing::writeFile(living, "being written");
+    testing::writeFile(".Pricelist.pdf.tmp-notes", "not ours");
 
     ASSERT_TRUE(writeWhole("Pricelist.pdf", "new").ok());
     EXPECT_EQ(m_directory.entries(),
@@ -255,21 +259,21 @@ TEST_F(OutputFileTest, InPlaceAFullDiskKeepsTheOldFile)
     GTEST_SKIP() << "POSIX only: folder flags and a file size limit";
 #else
     fs::create_directory("closed");
-    pdftest::writeFile("closed/Pricelist.pdf", "the previous price list");
-    pdftest::ScopedFolderFlag closed("closed", FS_IMMUTABLE_FL);
+    testing::writeFile("closed/Pricelist.pdf", "the previous price list");
+    testing::ScopedFolderFlag closed("closed", FS_IMMUTABLE_FL);
     if (!closed.set()) {
         GTEST_SKIP() << "this file system cannot close a folder to new files";
     }
     Status written;
     {
-        pdftest::ScopedFileSizeLimit limit(1000);
+        testing::ScopedFileSizeLimit limit(1000);
         written = writeWhole("closed/Pricelist.pdf", std::string(5000, 'x'));
     }
     EXPECT_EQ(written.message(), "write closed/Pricelist.pdf: File too large");
-    EXPECT_EQ(pdftest::readFile("closed/Pricelist.pdf"), "the previous price list");
+    EXPECT_EQ(testing::readFile("closed/Pricelist.pdf"), "the previous price list");
 
     ASSERT_TRUE(writeWhole("closed/Pricelist.pdf", "shorter").ok());
-    EXPECT_EQ(pdftest::readFile("closed/Pricelist.pdf"), "shorter");
+    EXPECT_EQ(testing::readFile("closed/Pricelist.pdf"), "shorter");
 #endif
 }
 
@@ -278,35 +282,35 @@ TEST_F(OutputFileTest, InPlaceAFullDiskKeepsTheOldFile)
 TEST_F(OutputFileTest, ARefusedRenameWritesInPlace)
 {
 #ifdef _WIN32
-    GTEST_SKIP() << "POSIX only: folder flags; see output_file_windows_test for a file held open by a viewer";
+    GTEST_SKIP() << "POSIX only: folder flags; windows_files_tests hold the file open as a viewer would";
 #else
     fs::create_directory("sticky");
-    pdftest::writeFile("sticky/Pricelist.pdf", "the previous price list");
+    testing::writeFile("sticky/Pricelist.pdf", "the previous price list");
     Status written;
     {
-        pdftest::ScopedFolderFlag appendOnly("sticky", FS_APPEND_FL);
+        testing::ScopedFolderFlag appendOnly("sticky", FS_APPEND_FL);
         if (!appendOnly.set()) {
             GTEST_SKIP() << "this file system cannot refuse renames in a folder";
         }
         written = writeWhole("sticky/Pricelist.pdf", "new");
     }
     ASSERT_TRUE(written.ok()) << written.message();
-    EXPECT_EQ(pdftest::readFile("sticky/Pricelist.pdf"), "new");
+    EXPECT_EQ(testing::readFile("sticky/Pricelist.pdf"), "new");
 #endif
 }
 
 TEST_F(OutputFileTest, DocumentSaveGoesThroughTheReplacement)
 {
-    pdftest::writeFile("Pricelist.pdf", "old");
+    testing::writeFile("Pricelist.pdf", "old");
     fs::create_directory("blocked.pdf");
     Document document;
     document.setFont("Arial", "", 11);
     document.addPage();
     document.cell(0, 8, "saved");
     EXPECT_EQ(document.save("blocked.pdf").message(),
-              "open blocked.pdf: " + pdftest::reason(pdftest::Fault::isAFolder));
+              "open blocked.pdf: " + testing::reason(testing::Fault::isAFolder));
     ASSERT_TRUE(document.save("Pricelist.pdf").ok());
-    EXPECT_NE(pdftest::readPdf("Pricelist.pdf").find("saved"), nullptr);
+    EXPECT_NE(testing::readPdf("Pricelist.pdf").find("saved"), nullptr);
     EXPECT_EQ(m_directory.entries(), (std::vector<std::string>{"Pricelist.pdf", "blocked.pdf"}));
 }
 

@@ -39,7 +39,7 @@ const Conversion conversions[] = {
     {"EmbeddedNul", std::string("a\0b", 3), std::string("a\0b", 3)},
 };
 
-class WinAnsiTest : public testing::TestWithParam<Conversion> {};
+class WinAnsiTest : public ::testing::TestWithParam<Conversion> {};
 
 TEST_P(WinAnsiTest, ConvertsUtf8)
 {
@@ -47,7 +47,7 @@ TEST_P(WinAnsiTest, ConvertsUtf8)
     EXPECT_EQ(toWinAnsi(GetParam().utf8, buffer), GetParam().winAnsi);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, WinAnsiTest, testing::ValuesIn(conversions),
+INSTANTIATE_TEST_SUITE_P(Texts, WinAnsiTest, ::testing::ValuesIn(conversions),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WinAnsiPlainTest, AsciiIsNotCopied)

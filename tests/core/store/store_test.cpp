@@ -284,5 +284,50 @@ TEST_F(StoreTests, FailingSaveKeepsThePreviousDetails)
     EXPECT_EQ(raw.rows("SELECT count(*) FROM items"), (Rows{{"1"}}));
 }
 
+// The reload after this program's own changes applies just those; whatever
+// else changed the file, by another connection or by a statement past the
+// item operations, makes it read everything again. Either way `items` is
+// exactly what the file holds.
+TEST_F(StoreTests, ReloadsKeepTheListExactlyAsStored)
+{
+    const auto expectItemsAsStored = [](const char* step) {
+        Rows listed;
+        for (const Item& item : items) {
+            listed.push_back({item.ID, item.Item, item.Price.empty() ? "<NULL>" : item.Price});
+        }
+        EXPECT_EQ(listed, RawConnection().rows("SELECT id, item, price FROM items")) << step;
+    };
+    initDB();
+    for (int i = 1; i <= 5; ++i) {
+        ASSERT_TRUE(addTypedItem("Item " + std::to_string(i), std::to_string(i)).ok());
+    }
+    loadItemsFromDB();
+    expectItemsAsStored("first read");
+
+    ASSERT_TRUE(addTypedItem("Sugar", "200").ok());
+    ASSERT_TRUE(changeItem("2", "Brown bread", 57.0).ok());
+    ASSERT_TRUE(removeItem("4").ok());
+    ASSERT_TRUE(addTypedItem("Salt", "nan").ok());
+    loadItemsFromDB();
+    expectItemsAsStored("own adds, a change and a removal");
+
+    ASSERT_TRUE(addTypedItem("Rice", "150").ok());
+    RawConnection().rows("INSERT INTO items(item, price) VALUES('From elsewhere', '1.0')");
+    RawConnection().rows("UPDATE items SET item = 'Changed elsewhere' WHERE id = 1");
+    loadItemsFromDB();
+    expectItemsAsStored("another program's changes in between");
+
+    ASSERT_TRUE(removeItem("3").ok());
+    ASSERT_TRUE(db.execute("DELETE FROM items WHERE id = 5").ok());
+    loadItemsFromDB();
+    expectItemsAsStored("a statement past the item operations");
+
+    ASSERT_TRUE(saveBusinessDetails({"Shop", "", "", "", ""}).ok());
+    ASSERT_TRUE(changeItem("6", "White sugar", 210.0).ok());
+    ASSERT_TRUE(removeItem("6").ok());
+    loadItemsFromDB();
+    expectItemsAsStored("a change of an entry removed before the reload");
+}
+
 }  // namespace
 }  // namespace pricelist::testing

@@ -2,7 +2,7 @@
 // script (Windows would read a narrow path in the ANSI code page, so every
 // name must go through its UTF-16 form), and a PDF viewer may hold the price
 // list open while a new one replaces it.
-#include <windows.h>
+#include "windows_api.h"
 
 #include <filesystem>
 #include <fstream>
@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "document/price_list.h"
+#include "file_bytes.h"
 #include "pdf_reader.h"
+#include "platform.h"
+#include "scratch_folder.h"
 #include "store/store.h"
 
 namespace pricelist {
@@ -24,8 +27,8 @@ namespace fs = std::filesystem;
 // that no one ANSI code page holds together.
 const std::string shopFolder = "Duka la Mama \xC3\x9Cmit \xE2\x82\xB9 \xE6\x9D\xB1\xE4\xBA\xAC";
 
-using pdftest::utf8Path;
-using pdftest::utf8Text;
+using testing::utf8Path;
+using testing::utf8Text;
 
 std::vector<std::string> namesIn(const fs::path& folder)
 {
@@ -54,7 +57,7 @@ class WindowsFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_folder = fs::path(m_scratch.path()) / utf8Path(shopFolder);
+        m_folder = utf8Path(m_scratch.path()) / utf8Path(shopFolder);
         ASSERT_TRUE(fs::create_directory(m_folder));
         m_previous = fs::current_path();
         fs::current_path(m_folder);
@@ -78,7 +81,7 @@ protected:
     const BusinessDetails shop{"Duka la Mama " "\xC3\x9Cmit", "Moi Avenue", "0700 000000", "P.O. Box 1", ""};
     const std::vector<Item> goods{{"1", "Sugar", "200.0"}, {"2", "Tea", "35.5"}};
 
-    pdftest::TemporaryDirectory m_scratch;
+    testing::ScratchFolder m_scratch;
     fs::path m_folder;
     fs::path m_previous;
 };
@@ -108,7 +111,7 @@ TEST_F(WindowsFilesTest, ALogoInTheFolderIsPrinted)
     const Status written = writePriceList(details, goods, "Pricelist.pdf");
     ASSERT_TRUE(written.ok()) << written.message();
 
-    const pdftest::PdfContent content = pdftest::readPdf(inFolder("Pricelist.pdf"));
+    const testing::PdfContent content = testing::readPdf(inFolder("Pricelist.pdf"));
     EXPECT_EQ(content.images.size(), 1u);
     EXPECT_NE(content.find("Sugar"), nullptr);
 }
@@ -118,7 +121,7 @@ TEST_F(WindowsFilesTest, AMissingLogoIsNamedInUtf8)
     BusinessDetails details = shop;
     details.logo = inFolder("gone \xE2\x82\xB9.png");
     EXPECT_EQ(writePriceList(details, goods, "Pricelist.pdf").message(),
-              "open " + details.logo + ": " + pdftest::reason(pdftest::Fault::fileMissing));
+              "open " + details.logo + ": " + testing::reason(testing::Fault::fileMissing));
     EXPECT_FALSE(fs::exists(m_folder / L"Pricelist.pdf"));
 }
 
@@ -138,7 +141,7 @@ class HeldPriceList : public WindowsFilesTest, public ::testing::WithParamInterf
 
 TEST_P(HeldPriceList, IsReplacedWhereTheViewerAllows)
 {
-    pdftest::writeFile(inFolder("Pricelist.pdf"), "the previous price list");
+    testing::writeFile(inFolder("Pricelist.pdf"), "the previous price list");
     const HANDLE viewer = openForReading("Pricelist.pdf", GetParam().sharing);
     ASSERT_NE(viewer, INVALID_HANDLE_VALUE);
 
@@ -148,11 +151,11 @@ TEST_P(HeldPriceList, IsReplacedWhereTheViewerAllows)
 
     if (GetParam().replaced) {
         ASSERT_TRUE(written.ok()) << written.message();
-        EXPECT_EQ(pdftest::readFile(inFolder("Pricelist.pdf")).substr(0, 5), "%PDF-");
-        EXPECT_NE(pdftest::readPdf(inFolder("Pricelist.pdf")).find("Tea"), nullptr);
+        EXPECT_EQ(testing::readFile(inFolder("Pricelist.pdf")).substr(0, 5), "%PDF-");
+        EXPECT_NE(testing::readPdf(inFolder("Pricelist.pdf")).find("Tea"), nullptr);
     } else {
         EXPECT_FALSE(written.ok());
-        EXPECT_EQ(pdftest::readFile(inFolder("Pricelist.pdf")), "the previous price list");
+        EXPECT_EQ(testing::readFile(inFolder("Pricelist.pdf")), "the previous price list");
         EXPECT_EQ(seenByViewer, "the previous price list");
     }
     // No temporary file is left behind either way.

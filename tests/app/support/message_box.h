@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace pricelist::testing {
+
+// What a real message box showed before the test pressed its only button.
+struct SeenMessageBox {
+    bool appeared = false;
+    QWidget* parent = nullptr;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::TextFormat textFormat = Qt::AutoText;
+    QString title;
+    QString text;
+    QStringList buttons;
+};
+
+// Runs `open`, which shows a modal message box, reads that box once it is up
+// and closes it with its first button.
+SeenMessageBox answerMessageBox(const std::function<void()>& open);
+
+}  // namespace pricelist::testing
