@@ -4,8 +4,8 @@
 
 #include <csignal>
 #include <filesystem>
-#include <linux/fs.h>
 #ifndef _WIN32
+#include <linux/fs.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
