@@ -135,7 +135,8 @@ Result<HANDLE> openExisting(const std::string& name, const std::wstring& target,
 
 bool reservationUnsupported(DWORD error)
 {
-    return error == ERROR_CALL_NOT_IMPLEMENTED || error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION;
+    return error == ERROR_CALL_NOT_IMPLEMENTED || error == ERROR_NOT_SUPPORTED ||
+           error == ERROR_INVALID_FUNCTION;
 }
 
 Status writeAll(HANDLE handle, std::string_view bytes, const std::string& name)

@@ -258,7 +258,8 @@ void DetailsTabTest::unreadablePickShowsTheError()
 #else
     const unsigned long fileNotFound = ENOENT;
 #endif
-    QCOMPARE(dialogs.shown[0].text, "Open " + gone + ": " + QString::fromStdString(systemErrorMessage(fileNotFound)));
+    QCOMPARE(dialogs.shown[0].text,
+             "Open " + gone + ": " + QString::fromStdString(systemErrorMessage(fileNotFound)));
     QCOMPARE(tab.bLogo()->text(), QStringLiteral("/kept/logo.jpg"));
 }
 
@@ -268,7 +269,8 @@ void DetailsTabTest::hostilePickIsRefusedAtOnce_data()
     QTest::addColumn<QString>("reason");
 #ifdef _WIN32
     // The never-ending device, by its name in any folder.
-    QTest::newRow("NUL") << "NUL" << "not a regular file";
+    QTest::newRow("NUL") << "NUL"
+                         << "not a regular file";
 #else
     QTest::newRow("FIFO") << "fifo.png" << "not a regular file";
     QTest::newRow("symbolic link to /dev/zero") << "zero.png" << "not a regular file";

@@ -93,9 +93,8 @@ std::optional<ResourceSection> findResourceSection(const QByteArray& file)
 
 // The entries of one level of the resource tree: id and the offset (within
 // the section) of the next level. A named entry fails the read.
-std::optional<std::vector<std::pair<int, quint32>>> directoryEntries(const QByteArray& file,
-                                                                    const ResourceSection& section,
-                                                                    quint32 offset)
+std::optional<std::vector<std::pair<int, quint32>>>
+directoryEntries(const QByteArray& file, const ResourceSection& section, quint32 offset)
 {
     const qsizetype at = section.fileOffset + offset;
     if (offset + 16 > section.size || word(file, at + 12) != 0) {
@@ -145,7 +144,8 @@ std::optional<Resources> readResources(const QByteArray& file)
             if (dataRva < section->rva || dataRva + dataSize > section->rva + section->size) {
                 return std::nullopt;
             }
-            resources[{type, id}] = {language, file.mid(section->fileOffset + (dataRva - section->rva), dataSize)};
+            resources[{type, id}] = {language,
+                                     file.mid(section->fileOffset + (dataRva - section->rva), dataSize)};
         }
     }
     return resources;

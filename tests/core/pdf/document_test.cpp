@@ -408,7 +408,8 @@ TEST_F(DocumentTest, AFailingSinkIsTheResult)
     document.setFont("Arial", "", 11);
     document.addPage();
     FailingSink sink(100);
-    EXPECT_EQ(document.output(sink).message(), "write Pricelist.pdf: " + testing::reason(testing::Fault::diskFull));
+    EXPECT_EQ(document.output(sink).message(),
+              "write Pricelist.pdf: " + testing::reason(testing::Fault::diskFull));
     EXPECT_EQ(sink.written().substr(0, 9), "%PDF-1.3\n");
 
     // The finished document can still go elsewhere, unchanged.

@@ -31,8 +31,8 @@ using HostPathCall = char*(CDECL*)(const wchar_t*);
 
 HostPathCall hostPathCall()
 {
-    static const auto call = reinterpret_cast<HostPathCall>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    static const auto call = reinterpret_cast<HostPathCall>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
     return call;
 }
 
@@ -101,18 +101,23 @@ ToolRun runTool(const std::vector<std::string>& arguments)
 {
     ToolRun run;
     if (hostPathCall() == nullptr) {
-        run.output = "cannot run " + arguments[0] + ": the PDF tools are Linux programs, reached under Wine only";
+        run.output =
+            "cannot run " + arguments[0] + ": the PDF tools are Linux programs, reached under Wine only";
         return run;
     }
-    const fs::path scratch = fs::temp_directory_path() / ("pricelist-tool-" + std::to_string(std::random_device()()));
+    const fs::path scratch =
+        fs::temp_directory_path() / ("pricelist-tool-" + std::to_string(std::random_device()()));
     fs::create_directory(scratch);
     const fs::path output = scratch / "output";
     const fs::path status = scratch / "status";
 
-    std::vector<std::string> shell{"/bin/sh", "-c",
+    std::vector<std::string> shell{"/bin/sh",
+                                   "-c",
                                    "out=$1; status=$2; shift 2; PATH=/usr/bin:/bin \"$@\" >\"$out\" 2>&1; "
                                    "echo $? >\"$status.part\"; mv \"$status.part\" \"$status\"",
-                                   "sh", hostPath(scratch) + "/output", hostPath(scratch) + "/status"};
+                                   "sh",
+                                   hostPath(scratch) + "/output",
+                                   hostPath(scratch) + "/status"};
     for (const std::string& argument : arguments) {
         shell.push_back(hostArgument(argument));
     }

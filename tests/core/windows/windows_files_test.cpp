@@ -78,7 +78,9 @@ protected:
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     }
 
-    const BusinessDetails shop{"Duka la Mama " "\xC3\x9Cmit", "Moi Avenue", "0700 000000", "P.O. Box 1", ""};
+    const BusinessDetails shop{"Duka la Mama "
+                               "\xC3\x9Cmit",
+                               "Moi Avenue", "0700 000000", "P.O. Box 1", ""};
     const std::vector<Item> goods{{"1", "Sugar", "200.0"}, {"2", "Tea", "35.5"}};
 
     testing::ScratchFolder m_scratch;
