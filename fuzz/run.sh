@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the image readers' fuzz targets with clang and runs each for a
-# bounded time from the test fixtures. Any crash fails the run.
-#   fuzz/run.sh <build dir>        (FUZZ_SECONDS sets the time per reader, 20 by default)
+# Builds the fuzz targets with clang and runs each for a bounded time: the
+# image readers from the test fixtures, the text shaping path from the texts
+# in fuzz/text_seeds. Any crash fails the run.
+#   fuzz/run.sh <build dir>        (FUZZ_SECONDS sets the time per target, 20 by default)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:?usage: fuzz/run.sh <build dir>}
@@ -12,7 +13,8 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DPRICELIST_BUILD_APP=OFF -DPRICELIST_BUILD_TESTS=OFF -DPRICELIST_BUILD_BENCHMARKS=OFF \
     -DPRICELIST_FUZZ=ON
-cmake --build "$build" --parallel "$(nproc)" --target png_reader_fuzzer jpeg_reader_fuzzer gif_reader_fuzzer
+cmake --build "$build" --parallel "$(nproc)" --target png_reader_fuzzer jpeg_reader_fuzzer gif_reader_fuzzer \
+    text_shaping_fuzzer
 
 failed=()
 for reader in png jpeg gif; do
@@ -36,6 +38,19 @@ for reader in png jpeg gif; do
         failed+=("$reader")
     fi
 done
+
+# Text: the first byte picks the weight and line width, the rest is the text.
+corpus="$build/corpus/text"
+artifacts="$build/artifacts/text"
+rm -rf "$corpus"
+mkdir -p "$corpus" "$artifacts"
+cp "$root"/fuzz/text_seeds/* "$corpus/"
+echo "== Fuzzing the text shaping path for ${seconds}s from $(ls "$corpus" | wc -l) seeds"
+if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "$build/fuzz/text_shaping_fuzzer" -max_total_time="$seconds" -max_len=1024 -timeout=25 \
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus"; then
+    failed+=("text")
+fi
 
 if (( ${#failed[@]} )); then
     echo "Fuzzing found crashes in: ${failed[*]} (inputs in $build/artifacts)" >&2

@@ -11,6 +11,7 @@ packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-tools-dev qt6-translations-l10n qt6-l10n-tools
     libsqlite3-dev zlib1g-dev libjpeg-dev libgif-dev libdeflate-dev
+    libharfbuzz-dev libfribidi-dev
 )
 if [[ "${1:-}" == "--package" || "${1:-}" == "--tests" ]]; then
     packages+=(dpkg-dev file debootstrap)

@@ -30,13 +30,14 @@ const BusinessDetails shop = {"Sample Shop Ltd", "12 Market Street, Nairobi", "+
                               "P.O. Box 1234-00100", ""};
 
 // Entries like a shop's: "Item 000001" and prices from 0.00 to 9999.99.
-std::vector<Item> makeItems(int count)
+std::vector<Item> makeItems(int count, std::string_view word = "Item")
 {
     std::vector<Item> rows;
     rows.reserve(static_cast<std::size_t>(count));
     for (int i = 1; i <= count; ++i) {
         std::string number = std::to_string(i);
-        std::string name = "Item " + std::string(6 - std::min<std::size_t>(6, number.size()), '0') + number;
+        std::string name =
+            std::string(word) + " " + std::string(6 - std::min<std::size_t>(6, number.size()), '0') + number;
         long long cents = (static_cast<long long>(i) * 7919) % 1000000;
         std::string price =
             std::to_string(cents / 100) + (cents % 100 < 10 ? ".0" : ".") + std::to_string(cents % 100);
@@ -76,6 +77,29 @@ void BM_WritePriceList(benchmark::State& state)
         }
     }
     state.counters["peak_rss_growth_MiB"] = peakResidentMiB() - residentBefore[state.range(0)];
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(outputPath()));
+    std::filesystem::remove(outputPath());
+}
+
+// The same list with every entry in Latin ("Item 000001", the core font),
+// Cyrillic ("Товар 000001") or Chinese ("商品 000001"), both shaped and drawn
+// in embedded fonts.
+void BM_WritePriceListIn(benchmark::State& state)
+{
+    constexpr std::string_view words[] = {"Item", "\xD0\xA2\xD0\xBE\xD0\xB2\xD0\xB0\xD1\x80",
+                                          "\xE5\x95\x86\xE5\x93\x81"};
+    constexpr const char* scripts[] = {"Latin", "Cyrillic", "Chinese"};
+    std::vector<Item> rows = makeItems(static_cast<int>(state.range(1)), words[state.range(0)]);
+    double residentBefore = peakResidentMiB();
+    for (auto _ : state) {
+        Status status = writePriceList(shop, rows, outputPath());
+        if (!status.ok()) {
+            state.SkipWithError(status.message().c_str());
+            break;
+        }
+    }
+    state.SetLabel(scripts[state.range(0)]);
+    state.counters["peak_rss_growth_MiB"] = peakResidentMiB() - residentBefore;
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(outputPath()));
     std::filesystem::remove(outputPath());
 }
@@ -129,6 +153,11 @@ void sizes(benchmark::internal::Benchmark* benchmark)
 }
 
 BENCHMARK(BM_WritePriceList)->Apply(sizes);
+BENCHMARK(BM_WritePriceListIn)
+    ->ArgsProduct({{0, 1, 2}, {100000}})
+    ->ArgNames({"script", "entries"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Compose)->Apply(sizes);
 BENCHMARK(BM_ComposeAndFinish)->Apply(sizes);
 BENCHMARK(BM_WriteFile)->Apply(sizes);

@@ -22,17 +22,17 @@ std::string generationLine()
 {
     std::tm local = pdf::localNow();
     std::string line = "Generated On: ";
-    pdf::appendPadded(line, static_cast<unsigned>(local.tm_mday), 2);
+    pdf::appendInteger(line, static_cast<unsigned>(local.tm_mday), 2);
     line.push_back('-');
-    pdf::appendPadded(line, static_cast<unsigned>(local.tm_mon + 1), 2);
+    pdf::appendInteger(line, static_cast<unsigned>(local.tm_mon + 1), 2);
     line.push_back('-');
-    pdf::appendPadded(line, static_cast<unsigned>(local.tm_year + 1900), 4);
+    pdf::appendInteger(line, static_cast<unsigned>(local.tm_year + 1900), 4);
     line.push_back(' ');
-    pdf::appendPadded(line, static_cast<unsigned>(local.tm_hour), 2);
+    pdf::appendInteger(line, static_cast<unsigned>(local.tm_hour), 2);
     line.push_back(':');
-    pdf::appendPadded(line, static_cast<unsigned>(local.tm_min), 2);
+    pdf::appendInteger(line, static_cast<unsigned>(local.tm_min), 2);
     line.push_back(':');
-    pdf::appendPadded(line, static_cast<unsigned>(local.tm_sec), 2);
+    pdf::appendInteger(line, static_cast<unsigned>(local.tm_sec), 2);
     return line;
 }
 

@@ -1,6 +1,7 @@
 #include "pdf/content_writer.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "pdf/number_format.h"
@@ -133,6 +134,75 @@ void ContentWriter::text(double x, double y, std::string_view text)
         }
     }
     m_out.commit(put(out, ") Tj ET\n"));
+}
+
+void ContentWriter::beginGlyphs(std::u16string_view actualText)
+{
+    // Saving the graphics state keeps the core font for the texts after.
+    m_out.append("q ");
+    m_actualText = !actualText.empty();
+    if (m_actualText) {
+        constexpr std::string_view hexDigits = "0123456789ABCDEF";
+        char* out = put(m_out.room(4 * actualText.size() + 40), "/Span <</ActualText <FEFF");
+        for (char16_t unit : actualText) {
+            for (int bits = 12; bits >= 0; bits -= 4) {
+                *out++ = hexDigits[(unit >> bits) & 0xF];
+            }
+        }
+        m_out.commit(put(out, ">>> BDC "));
+    }
+    m_out.append("BT\n");
+}
+
+void ContentWriter::endGlyphs()
+{
+    m_out.append(m_actualText ? "ET EMC Q\n" : "ET Q\n");
+}
+
+void ContentWriter::glyphRun(int resourceNumber, double size, double x, double y,
+                             std::span<const PlacedGlyph> glyphs)
+{
+    constexpr std::string_view hexDigits = "0123456789ABCDEF";
+    char* out = put(m_out.room(3 * (maxFixedLength + 1) + 64), "/U");
+    out = integer(out, resourceNumber);
+    *out++ = ' ';
+    out = number(out, size);
+    out = put(out, "Tf 1 0 0 1 ");
+    out = number(out, x);
+    out = number(out, y);
+    m_out.commit(put(out, "Tm ["));
+    // Where the widths alone would put the next glyph, and the rise in force.
+    double pen = 0;
+    double rise = 0;
+    bool inHex = false;
+    for (const PlacedGlyph& glyph : glyphs) {
+        out = m_out.room(2 * maxFixedLength + 24);
+        if (glyph.y != rise) {
+            out = put(out, inHex ? ">] TJ " : "] TJ ");
+            out = number(out, glyph.y * size / 1000.0);
+            out = put(out, "Ts [");
+            rise = glyph.y;
+            inHex = false;
+        }
+        // A kerned, positioned or mark glyph: TJ moves left by its number.
+        double shift = glyph.x - pen;
+        if (std::abs(shift) >= 0.05) {
+            out = put(out, inHex ? ">" : "");
+            out = writeFixed(out, -shift, 1);
+            inHex = false;
+        }
+        if (!inHex) {
+            *out++ = '<';
+            inHex = true;
+        }
+        for (int bits = 12; bits >= 0; bits -= 4) {
+            *out++ = hexDigits[(glyph.code >> bits) & 0xF];
+        }
+        pen = glyph.x + glyph.width;
+        m_out.commit(out);
+    }
+    out = put(m_out.room(16), inHex ? ">] TJ" : "] TJ");
+    m_out.commit(put(out, rise != 0 ? " 0 Ts\n" : "\n"));
 }
 
 void ContentWriter::image(int resourceNumber, double x, double y, double width, double height)

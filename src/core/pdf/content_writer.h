@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -9,6 +11,16 @@ namespace pricelist::pdf {
 
 // How a rectangle is painted.
 enum class Paint { Stroke, Fill, FillAndStroke };
+
+// A glyph of an embedded font where it is drawn: its two-byte code, its
+// place from the start of its run and the advance the font's widths give
+// it, in thousandths of the font size.
+struct PlacedGlyph {
+    std::uint16_t code = 0;
+    double x = 0;
+    double y = 0;
+    int width = 0;
+};
 
 // Writes page content operators, in PDF points with the origin at the
 // bottom-left corner, at the end of a buffer. It remembers the graphics state
@@ -31,12 +43,20 @@ public:
     void line(double x1, double y1, double x2, double y2);
     // `text` is in WinAnsiEncoding; it is escaped here.
     void text(double x, double y, std::string_view text);
+    // Text in embedded fonts: between these, each run starts at its own
+    // place on the baseline. The font in force before is in force after.
+    // A non-empty `actualText` (UTF-16BE) is what a reader copies in place
+    // of the glyphs' own characters.
+    void beginGlyphs(std::u16string_view actualText = {});
+    void glyphRun(int resourceNumber, double size, double x, double y, std::span<const PlacedGlyph> glyphs);
+    void endGlyphs();
     void image(int resourceNumber, double x, double y, double width, double height);
 
 private:
     ByteBuffer& m_out;
     std::string m_fillColor;
     std::string m_strokeColor;
+    bool m_actualText = false;
 };
 
 }  // namespace pricelist::pdf

@@ -10,8 +10,6 @@ namespace pricelist::pdf {
 // The standard PDF fonts this writer draws with; none is embedded.
 enum class CoreFont { Helvetica, HelveticaBold, HelveticaOblique, HelveticaBoldOblique };
 
-inline constexpr int coreFontCount = 4;
-
 // The core font for a family and its style letters ("", "B", "I", "BI" in any
 // order and case). "Arial" is taken as Helvetica, as PDF readers do for the
 // core fonts. Unknown families or style letters give nothing.

@@ -7,6 +7,8 @@
 #include "pdf/local_time.h"
 #include "pdf/number_format.h"
 #include "pdf/output_file.h"
+#include "pdf/text/font_subsets.h"
+#include "pdf/text/shaper.h"
 #include "pdf/winansi.h"
 
 namespace pricelist::pdf {
@@ -74,6 +76,8 @@ Document::Document()
       m_x(m_margin), m_y(m_margin), m_aliasAt(std::string::npos)
 {
 }
+
+Document::~Document() = default;
 
 void Document::setTotalPagesAlias(std::string alias)
 {
@@ -251,9 +255,34 @@ int Document::textWidthUnits(std::string_view winAnsi) const
     return units;
 }
 
+bool Document::bold() const
+{
+    return m_font.font == CoreFont::HelveticaBold || m_font.font == CoreFont::HelveticaBoldOblique;
+}
+
+text::Shaper& Document::shaper()
+{
+    if (!m_shaper) {
+        m_shaper = std::make_unique<text::Shaper>();
+        m_subsets = std::make_unique<text::FontSubsets>();
+    }
+    return *m_shaper;
+}
+
+Document::CellText Document::prepare(std::string_view text)
+{
+    if (isWinAnsi(text)) {
+        return {encode(text), false};
+    }
+    return {text, true};
+}
+
 double Document::textWidth(std::string_view text)
 {
-    return textWidthUnits(encode(text)) * m_font.sizePt / 1000.0 / scale;
+    if (isWinAnsi(text)) {
+        return textWidthUnits(encode(text)) * m_font.sizePt / 1000.0 / scale;
+    }
+    return shaper().shape(text, bold()).advance * m_font.sizePt / 1000.0 / scale;
 }
 
 void Document::cell(double width, double height, std::string_view text, std::string_view border,
@@ -261,7 +290,7 @@ void Document::cell(double width, double height, std::string_view text, std::str
 {
     // The text is converted after the break, as the footer converts its own.
     if (canDraw() && breakPageFor(height)) {
-        drawCell(width, height, encode(text), border, advance, align, fill);
+        drawCell(width, height, prepare(text), border, advance, align, fill);
     }
 }
 
@@ -275,15 +304,15 @@ bool Document::breakPageFor(double height)
     return m_status.ok();
 }
 
-void Document::drawCell(double width, double height, std::string_view winAnsi, std::string_view border,
-                        Advance advance, std::string_view align, bool fill)
+void Document::drawCell(double width, double height, CellText text, std::string_view border, Advance advance,
+                        std::string_view align, bool fill)
 {
     if (width == 0) {
         width = pageWidth() - m_margin - m_x;
     }
     drawBorder(m_x, m_y, width, height, border, fill);
-    if (!winAnsi.empty()) {
-        drawText(m_x, m_y, width, height, winAnsi, align);
+    if (!text.bytes.empty()) {
+        drawText(m_x, m_y, width, height, text, align);
     }
     switch (advance) {
     case Advance::Right:
@@ -334,25 +363,95 @@ void Document::drawBorder(double x, double y, double width, double height, std::
     }
 }
 
-void Document::drawText(double x, double y, double width, double height, std::string_view winAnsi,
+double Document::alignOffset(double width, double textWidth, std::string_view align) const
+{
+    if (hasLetter(align, 'R')) {
+        return width - m_cellMargin - textWidth;
+    }
+    if (hasLetter(align, 'C')) {
+        return (width - textWidth) / 2;
+    }
+    return m_cellMargin;
+}
+
+void Document::drawText(double x, double y, double width, double height, CellText text,
                         std::string_view align)
 {
     if (!m_font.font) {
         fail(Error{"no font has been set"});
         return;
     }
+    double baseline = y + 0.5 * height + 0.3 * (m_font.sizePt / scale);
+    page().useFillColor(m_textColor);
+    if (text.shaped) {
+        drawGlyphs(x, baseline, width, text.bytes, align);
+        return;
+    }
+    std::string_view winAnsi = text.bytes;
     double offset = m_cellMargin;
     if (hasLetter(align, 'R') || hasLetter(align, 'C')) {
         double textWidth = textWidthUnits(winAnsi) * m_font.sizePt / 1000.0 / scale;
-        offset = hasLetter(align, 'R') ? width - m_cellMargin - textWidth : (width - textWidth) / 2;
+        offset = alignOffset(width, textWidth, align);
     }
-    double baseline = y + 0.5 * height + 0.3 * (m_font.sizePt / scale);
-    page().useFillColor(m_textColor);
     bool holdsAlias = !m_totalPagesAlias.empty() && winAnsi.find(m_totalPagesAlias) != std::string_view::npos;
     if (holdsAlias && m_aliasAt == std::string::npos) {
         m_aliasAt = m_page.size();
     }
     page().text((x + offset) * scale, pageHeightPt - baseline * scale, winAnsi);
+}
+
+// Glyph by glyph, a reader gets back a cluster of several glyphs (an Indic
+// syllable) with gaps: for such lines the logical text goes along as the
+// text to copy. Not for right-to-left lines: readers put the characters of
+// such a span left to right and then reverse them as right-to-left text.
+std::u16string Document::actualText(const text::ShapedText& shaped)
+{
+    bool needed = false;
+    for (const text::GlyphRun& run : shaped.runs) {
+        if (run.rightToLeft) {
+            return {};
+        }
+        needed = needed || std::any_of(run.glyphs.begin(), run.glyphs.end(),
+                                       [](const text::Glyph& glyph) { return glyph.textLength == 0; });
+    }
+    std::u16string units;
+    if (!needed) {
+        return units;
+    }
+    for (char32_t c : shaped.text) {
+        if (c >= 0x10000) {
+            units.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            units.push_back(static_cast<char16_t>(c));
+        }
+    }
+    return units;
+}
+
+void Document::drawGlyphs(double x, double baseline, double width, std::string_view utf8,
+                          std::string_view align)
+{
+    const text::ShapedText& shaped = shaper().shape(utf8, bold());
+    double size = m_font.sizePt;
+    double offset = alignOffset(width, shaped.advance * size / 1000.0 / scale, align);
+    double runX = (x + offset) * scale;
+    double y = pageHeightPt - baseline * scale;
+    page().beginGlyphs(actualText(shaped));
+    for (const text::GlyphRun& run : shaped.runs) {
+        m_placed.clear();
+        double pen = 0;
+        for (const text::Glyph& glyph : run.glyphs) {
+            std::u32string_view characters =
+                std::u32string_view(shaped.text).substr(glyph.textStart, glyph.textLength);
+            std::uint16_t code = m_subsets->code(run.font, glyph.id, characters);
+            m_placed.push_back({code, pen + glyph.xOffset, glyph.yOffset, m_subsets->width(run.font, code)});
+            pen += glyph.advance;
+        }
+        page().glyphRun(m_subsets->resource(run.font), size, runX, y, m_placed);
+        runX += run.advance * size / 1000.0;
+    }
+    page().endGlyphs();
 }
 
 void Document::multiCell(double width, double lineHeight, std::string_view text, std::string_view border,
@@ -368,66 +467,43 @@ void Document::multiCell(double width, double lineHeight, std::string_view text,
     if (width == 0) {
         width = pageWidth() - m_margin - m_x;
     }
-    std::vector<std::string> lines = breakLines(width, text);
+    std::vector<Line> lines = breakLines(width, text);
     for (std::size_t i = 0; i < lines.size() && m_status.ok(); ++i) {
         std::string sides = lineBorder(border, i == 0, i + 1 == lines.size());
         if (breakPageFor(lineHeight)) {
-            drawCell(width, lineHeight, lines[i], sides, Advance::Below, align, fill);
+            drawCell(width, lineHeight, {lines[i].text, lines[i].shaped}, sides, Advance::Below, align, fill);
         }
     }
     m_x = m_margin;
 }
 
-std::vector<std::string> Document::breakLines(double width, std::string_view text)
+std::vector<Document::Line> Document::breakLines(double width, std::string_view text)
 {
-    std::string encoded;
-    for (char c : encode(text)) {
+    std::string paragraph;
+    for (char c : text) {
         if (c != '\r') {
-            encoded.push_back(c);
+            paragraph.push_back(c);
         }
     }
-    if (!encoded.empty() && encoded.back() == '\n') {
-        encoded.pop_back();
+    if (!paragraph.empty() && paragraph.back() == '\n') {
+        paragraph.pop_back();
     }
-    const FontWidths& widths = fontWidths(*m_font.font);
     // The inner width in thousandths of the font size, rounded up.
     auto limit = static_cast<long>(std::ceil((width - 2 * m_cellMargin) * 1000.0 / (m_font.sizePt / scale)));
 
-    std::vector<std::string> lines;
-    std::string_view rest = encoded;
+    // Each paragraph is drawn in the core font when it can be, so that a
+    // Latin address keeps its font beside a name in another script.
+    std::vector<Line> lines;
+    std::string_view rest = paragraph;
     while (true) {
         auto newline = rest.find('\n');
         std::string_view piece = rest.substr(0, newline);
-        std::size_t start = 0;
-        std::size_t i = 0;
-        std::size_t lastSpace = std::string_view::npos;
-        long lineWidth = 0;
-        bool broken = false;
-        while (i < piece.size()) {
-            if (piece[i] == ' ') {
-                lastSpace = i;
+        if (isWinAnsi(piece)) {
+            breakWinAnsi(encode(piece), limit, lines);
+        } else {
+            for (std::string& line : shaper().breakLines(piece, static_cast<double>(limit), bold())) {
+                lines.push_back({std::move(line), true});
             }
-            lineWidth += widths[static_cast<unsigned char>(piece[i])];
-            if (lineWidth <= limit) {
-                ++i;
-                continue;
-            }
-            if (lastSpace == std::string_view::npos) {
-                // A character wider than the whole line still needs a line of its own.
-                i = i == start ? i + 1 : i;
-                lines.emplace_back(piece.substr(start, i - start));
-                start = i;
-            } else {
-                lines.emplace_back(piece.substr(start, lastSpace - start));
-                start = lastSpace + 1;
-                i = start;
-            }
-            lineWidth = 0;
-            lastSpace = std::string_view::npos;
-            broken = true;
-        }
-        if (start < piece.size() || !broken) {
-            lines.emplace_back(piece.substr(start));
         }
         if (newline == std::string_view::npos) {
             break;
@@ -435,6 +511,42 @@ std::vector<std::string> Document::breakLines(double width, std::string_view tex
         rest.remove_prefix(newline + 1);
     }
     return lines;
+}
+
+void Document::breakWinAnsi(std::string_view piece, long limit, std::vector<Line>& lines)
+{
+    const FontWidths& widths = fontWidths(*m_font.font);
+    std::size_t start = 0;
+    std::size_t i = 0;
+    std::size_t lastSpace = std::string_view::npos;
+    long lineWidth = 0;
+    bool broken = false;
+    while (i < piece.size()) {
+        if (piece[i] == ' ') {
+            lastSpace = i;
+        }
+        lineWidth += widths[static_cast<unsigned char>(piece[i])];
+        if (lineWidth <= limit) {
+            ++i;
+            continue;
+        }
+        if (lastSpace == std::string_view::npos) {
+            // A character wider than the whole line still needs a line of its own.
+            i = i == start ? i + 1 : i;
+            lines.push_back({std::string(piece.substr(start, i - start)), false});
+            start = i;
+        } else {
+            lines.push_back({std::string(piece.substr(start, lastSpace - start)), false});
+            start = lastSpace + 1;
+            i = start;
+        }
+        lineWidth = 0;
+        lastSpace = std::string_view::npos;
+        broken = true;
+    }
+    if (start < piece.size() || !broken) {
+        lines.push_back({std::string(piece.substr(start)), false});
+    }
 }
 
 void Document::image(const std::string& path, double x, double y, double width, double height)
@@ -509,6 +621,14 @@ Status Document::finish()
 
     FileResources resources;
     resources.fonts = m_fontResources;
+    if (m_subsets && !m_subsets->empty()) {
+        Result<std::vector<EmbeddedFont>> subsets = m_subsets->build();
+        if (!subsets) {
+            fail(Error{subsets.message()});
+            return m_status;
+        }
+        resources.embeddedFonts = std::move(subsets).value();
+    }
     bool softMask = false;
     for (const PdfImage& picture : m_images) {
         resources.images.push_back(&picture);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,12 @@
 
 namespace pricelist::pdf {
 
+namespace text {
+struct ShapedText;
+class Shaper;
+class FontSubsets;
+}  // namespace text
+
 // What a cell does with the position after drawing.
 enum class Advance {
     Right,     // x moves past the cell, y stays
@@ -26,8 +33,12 @@ enum class Advance {
 
 // An A4 portrait document measured in millimetres from the top-left corner of
 // the page, drawn with the core fonts in cells that break to a new page at
-// the bottom margin. Texts are UTF-8, drawn in WinAnsiEncoding: a character
-// that encoding lacks, or a byte of malformed UTF-8, prints as "?".
+// the bottom margin. Texts are UTF-8. One whose characters are all in
+// WinAnsiEncoding is drawn in the core font; any other is drawn with the
+// embedded fonts of the font chain, shaped and in bidi order, bold where the
+// core font is (they have no italic). A character no font of the chain has,
+// or a byte of malformed UTF-8, prints as "?". The total-pages alias is
+// replaced in core-font texts only.
 //
 // The first error is kept: after it every drawing operation does nothing and
 // writing the document returns that error without touching the output.
@@ -44,6 +55,7 @@ public:
     // The footer and the content writer refer to the document where it is.
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
+    ~Document();
 
     // Family "Arial" (Helvetica), style letters "", "B" or "I", size in points.
     void setFont(std::string_view family, std::string_view style, double sizePt);
@@ -88,9 +100,6 @@ public:
 
     double pageWidth() const { return pageWidthPt / scale; }
     double pageHeight() const { return pageHeightPt / scale; }
-    double leftMargin() const { return m_margin; }
-    double cellMargin() const { return m_cellMargin; }
-    double pageBreakTrigger() const { return m_pageBreakTrigger; }
 
     // The first error recorded, or success.
     const Status& status() const { return m_status; }
@@ -109,6 +118,17 @@ private:
         double sizePt = 0;
     };
 
+    // A text ready to draw: WinAnsiEncoding bytes for the core font, or
+    // UTF-8 to shape.
+    struct CellText {
+        std::string_view bytes;
+        bool shaped = false;
+    };
+    struct Line {
+        std::string text;
+        bool shaped = false;
+    };
+
     bool canDraw();
     ContentWriter& page() { return m_writer; }
     void beginPage();
@@ -120,12 +140,18 @@ private:
     // Breaks the page first when a cell of `height` would cross the bottom
     // margin; false once an error is kept.
     bool breakPageFor(double height);
-    void drawCell(double width, double height, std::string_view winAnsi, std::string_view border,
-                  Advance advance, std::string_view align, bool fill);
-    std::vector<std::string> breakLines(double width, std::string_view text);
+    void drawCell(double width, double height, CellText text, std::string_view border, Advance advance,
+                  std::string_view align, bool fill);
+    CellText prepare(std::string_view text);
+    std::vector<Line> breakLines(double width, std::string_view text);
+    void breakWinAnsi(std::string_view piece, long limit, std::vector<Line>& lines);
     void drawBorder(double x, double y, double width, double height, std::string_view border, bool fill);
-    void drawText(double x, double y, double width, double height, std::string_view text,
-                  std::string_view align);
+    void drawText(double x, double y, double width, double height, CellText text, std::string_view align);
+    static std::u16string actualText(const text::ShapedText& shaped);
+    void drawGlyphs(double x, double baseline, double width, std::string_view utf8, std::string_view align);
+    double alignOffset(double width, double textWidth, std::string_view align) const;
+    bool bold() const;
+    text::Shaper& shaper();
     std::string_view encode(std::string_view text);
     int textWidthUnits(std::string_view winAnsi) const;
     Status finish();
@@ -163,7 +189,11 @@ private:
     std::unordered_map<std::string, int> m_imageResources;
 
     std::string m_encoded;  // scratch for texts converted to WinAnsiEncoding
-    ByteBuffer m_bytes;     // the finished file
+    // Made on the first text outside WinAnsiEncoding.
+    std::unique_ptr<text::Shaper> m_shaper;
+    std::unique_ptr<text::FontSubsets> m_subsets;
+    std::vector<PlacedGlyph> m_placed;  // scratch for one run
+    ByteBuffer m_bytes;                 // the finished file
     Status m_status;
 };
 

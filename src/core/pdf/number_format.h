@@ -29,9 +29,4 @@ template <class Buffer> void appendInteger(Buffer& out, unsigned long long value
     out.append(std::string_view(text, static_cast<std::size_t>(writeInteger(text, value, width) - text)));
 }
 
-template <class Buffer> void appendPadded(Buffer& out, unsigned long long value, int width)
-{
-    appendInteger(out, value, width);
-}
-
 }  // namespace pricelist::pdf

@@ -124,6 +124,71 @@ int PdfFile::writeFont(CoreFont font)
     return object;
 }
 
+int PdfFile::writeFlateStream(std::string_view dictionary, std::string_view data)
+{
+    int object = reserve();
+    begin(object);
+    std::string full = "/Filter /FlateDecode";
+    if (!dictionary.empty()) {
+        full.append(" ").append(dictionary);
+    }
+    stream(full, m_deflater.compress(data));
+    end();
+    return object;
+}
+
+// Writes the font program, its descriptor, the descendant CIDFont, the maps
+// and the Type 0 font; returns the Type 0 font's object.
+int PdfFile::writeEmbeddedFont(const EmbeddedFont& font)
+{
+    std::string length = "/Length1 ";
+    appendInteger(length, font.fontFile.size());
+    int fontFile = writeFlateStream(length, font.fontFile);
+    int cidToGid = writeFlateStream("", font.cidToGid);
+    int toUnicode = writeFlateStream("", font.toUnicode);
+
+    int descriptor = reserve();
+    begin(descriptor);
+    m_out.append("<</Type /FontDescriptor /FontName /").append(font.baseFont);
+    m_out.append(" /Flags 4 /FontBBox [");
+    std::string numbers;
+    appendIntegers(numbers, {font.bbox[0], font.bbox[1], font.bbox[2], font.bbox[3]});
+    m_out.append(numbers).append("] /ItalicAngle 0 /Ascent ");
+    numbers.clear();
+    appendIntegers(numbers, {font.ascent});
+    m_out.append(numbers).append(" /Descent ");
+    numbers.clear();
+    appendIntegers(numbers, {font.descent});
+    m_out.append(numbers).append(" /CapHeight ");
+    numbers.clear();
+    appendIntegers(numbers, {font.capHeight});
+    m_out.append(numbers).append(" /StemV 80 /FontFile2 ");
+    appendReference(m_out, fontFile);
+    m_out.append(">>\n");
+    end();
+
+    int cidFont = reserve();
+    begin(cidFont);
+    m_out.append("<</Type /Font /Subtype /CIDFontType2 /BaseFont /").append(font.baseFont);
+    m_out.append(" /CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) /Supplement 0>> /FontDescriptor ");
+    appendReference(m_out, descriptor);
+    m_out.append(" /DW 1000 /W [").append(font.widths).append("] /CIDToGIDMap ");
+    appendReference(m_out, cidToGid);
+    m_out.append(">>\n");
+    end();
+
+    int object = reserve();
+    begin(object);
+    m_out.append("<</Type /Font /Subtype /Type0 /BaseFont /").append(font.baseFont);
+    m_out.append(" /Encoding /Identity-H /DescendantFonts [");
+    appendReference(m_out, cidFont);
+    m_out.append("] /ToUnicode ");
+    appendReference(m_out, toUnicode);
+    m_out.append(">>\n");
+    end();
+    return object;
+}
+
 // Writes the image, its palette and its soft mask; returns the image's object.
 int PdfFile::writeImage(const PdfImage& image)
 {
@@ -177,7 +242,8 @@ int PdfFile::writeImage(const PdfImage& image)
     return object;
 }
 
-void PdfFile::writeResources(const std::vector<int>& fonts, const std::vector<int>& images)
+void PdfFile::writeResources(const std::vector<int>& fonts, const std::vector<int>& embeddedFonts,
+                             const std::vector<int>& images)
 {
     begin(resourcesObject);
     m_out.append("<</ProcSet [/PDF /Text /ImageB /ImageC /ImageI] /Font <<");
@@ -186,6 +252,13 @@ void PdfFile::writeResources(const std::vector<int>& fonts, const std::vector<in
         appendInteger(m_out, i + 1);
         m_out.push_back(' ');
         appendReference(m_out, fonts[i]);
+        m_out.push_back(' ');
+    }
+    for (std::size_t i = 0; i < embeddedFonts.size(); ++i) {
+        m_out.append("/U");
+        appendInteger(m_out, i + 1);
+        m_out.push_back(' ');
+        appendReference(m_out, embeddedFonts[i]);
         m_out.push_back(' ');
     }
     m_out.append(">>");
@@ -232,7 +305,7 @@ void PdfFile::writeCrossReference(int root, int information)
     m_out.append("\n0000000000 65535 f \n");
     m_offsets.resize(size);
     for (std::size_t object = 1; object < size; ++object) {
-        appendPadded(m_out, m_offsets[object], 10);
+        appendInteger(m_out, m_offsets[object], 10);
         m_out.append(" 00000 n \n");
     }
     m_out.append("trailer\n<</Size ");
@@ -261,11 +334,15 @@ ByteBuffer PdfFile::finish(const std::vector<std::string>& tails, const FileReso
     for (CoreFont font : resources.fonts) {
         fonts.push_back(writeFont(font));
     }
+    std::vector<int> embeddedFonts;
+    for (const EmbeddedFont& font : resources.embeddedFonts) {
+        embeddedFonts.push_back(writeEmbeddedFont(font));
+    }
     std::vector<int> images;
     for (const PdfImage* image : resources.images) {
         images.push_back(writeImage(*image));
     }
-    writeResources(fonts, images);
+    writeResources(fonts, embeddedFonts, images);
     int information = writeInformation(resources);
     int catalog = writeCatalog();
     writeCrossReference(catalog, information);
@@ -276,9 +353,9 @@ ByteBuffer PdfFile::finish(const std::vector<std::string>& tails, const FileReso
 std::string pdfDate(const std::tm& local)
 {
     std::string date = "D:";
-    appendPadded(date, static_cast<unsigned long long>(local.tm_year + 1900), 4);
+    appendInteger(date, static_cast<unsigned long long>(local.tm_year + 1900), 4);
     for (int part : {local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec}) {
-        appendPadded(date, static_cast<unsigned long long>(part), 2);
+        appendInteger(date, static_cast<unsigned long long>(part), 2);
     }
     return date;
 }

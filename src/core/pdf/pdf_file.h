@@ -12,10 +12,28 @@
 
 namespace pricelist::pdf {
 
+// A TrueType font embedded as a subset and drawn with two-byte codes (a Type 0
+// font with a CIDFontType2 descendant and the Identity-H encoding). A code
+// stands for a glyph together with the characters it shows: the same glyph
+// may have several codes, so that copying text gives each its own characters.
+struct EmbeddedFont {
+    std::string baseFont;   // with its subset tag, e.g. "ABCDEF+NotoSans-Regular"
+    std::string fontFile;   // the subset font program
+    std::string cidToGid;   // the glyph of each code in the subset, two bytes big-endian
+    std::string widths;     // the /W array's contents
+    std::string toUnicode;  // the CMap from codes to characters
+    // Thousandths of the font size.
+    int ascent = 0;
+    int descent = 0;
+    int capHeight = 0;
+    int bbox[4] = {};
+};
+
 // What goes into the file once every page is in.
 struct FileResources {
-    std::vector<CoreFont> fonts;          // font resource /Fn is fonts[n - 1]
-    std::vector<const PdfImage*> images;  // image resource /In is images[n - 1]
+    std::vector<CoreFont> fonts;              // font resource /Fn is fonts[n - 1]
+    std::vector<EmbeddedFont> embeddedFonts;  // font resource /Un is embeddedFonts[n - 1]
+    std::vector<const PdfImage*> images;      // image resource /In is images[n - 1]
     std::string_view producer;
     std::string date;  // "D:YYYYMMDDHHMMSS"
 };
@@ -33,7 +51,6 @@ public:
     // Adds a page with its content `body`; with `hasTail` the page's content
     // goes on in a stream that finish() receives.
     void addPage(std::string_view body, bool hasTail);
-    int pageCount() const { return static_cast<int>(m_pages.size()); }
 
     // Completes the file: `tails[i]` is the rest of page i's content where
     // addPage announced one. Version "1.4" is needed for soft masks.
@@ -52,8 +69,11 @@ private:
     void stream(std::string_view dictionary, std::string_view data);
     void writePageTree(double width, double height);
     int writeFont(CoreFont font);
+    int writeEmbeddedFont(const EmbeddedFont& font);
+    int writeFlateStream(std::string_view dictionary, std::string_view data);
     int writeImage(const PdfImage& image);
-    void writeResources(const std::vector<int>& fonts, const std::vector<int>& images);
+    void writeResources(const std::vector<int>& fonts, const std::vector<int>& embeddedFonts,
+                        const std::vector<int>& images);
     int writeInformation(const FileResources& resources);
     int writeCatalog();
     void writeCrossReference(int root, int information);

@@ -35,10 +35,8 @@ bool isContinuation(unsigned char byte)
     return (byte & 0xC0) == 0x80;
 }
 
-// Decodes the well-formed sequence starting at `text[i]`, returning its length,
-// or 0 when the lead byte does not start one (overlong forms, surrogates and
-// code points above U+10FFFF included).
-int decode(std::string_view text, std::size_t i, char32_t& codePoint)
+// Decodes the multi-byte sequence starting at `text[i]`, as decodeUtf8.
+int decodeSequence(std::string_view text, std::size_t i, char32_t& codePoint)
 {
     auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
     unsigned char lead = byte(i);
@@ -77,6 +75,37 @@ int decode(std::string_view text, std::size_t i, char32_t& codePoint)
 
 }  // namespace
 
+int decodeUtf8(std::string_view text, std::size_t i, char32_t& codePoint)
+{
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+        codePoint = static_cast<unsigned char>(text[i]);
+        return 1;
+    }
+    return decodeSequence(text, i, codePoint);
+}
+
+bool isWinAnsi(std::string_view utf8)
+{
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t codePoint = 0;
+        int length = decodeSequence(utf8, i, codePoint);
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        if (encode(codePoint) == unmappable) {
+            return false;
+        }
+        i += static_cast<std::size_t>(length);
+    }
+    return true;
+}
+
 std::string_view toWinAnsi(std::string_view utf8, std::string& buffer)
 {
     auto firstHigh =
@@ -92,7 +121,7 @@ std::string_view toWinAnsi(std::string_view utf8, std::string& buffer)
             continue;
         }
         char32_t codePoint = 0;
-        int length = decode(utf8, i, codePoint);
+        int length = decodeSequence(utf8, i, codePoint);
         if (length == 0) {
             buffer.push_back(unmappable);
             ++i;

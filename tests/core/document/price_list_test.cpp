@@ -137,7 +137,7 @@ std::set<std::string> generationLines(std::time_t first, std::time_t last)
                                                {local.tm_hour, 2, ":"},
                                                {local.tm_min, 2, ":"},
                                                {local.tm_sec, 2, ""}}) {
-            pdf::appendPadded(line, static_cast<unsigned>(value), width);
+            pdf::appendInteger(line, static_cast<unsigned>(value), width);
             line += separator;
         }
         lines.insert(line);

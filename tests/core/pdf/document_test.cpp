@@ -294,7 +294,8 @@ TEST_F(DocumentTest, SpecialCharactersPrintAsTyped)
     EXPECT_NE(seen.find("Tea (large) \\ 2 cups"), std::string::npos) << seen;
     EXPECT_NE(seen.find("Caf\xC3\xA9 cr\xC3\xA8me, Jalape\xC3\xB1o, \xE2\x82\xAC 5"), std::string::npos)
         << seen;
-    EXPECT_NE(seen.find("?? and bad ??"), std::string::npos) << seen;
+    // Japanese is drawn with an embedded font; malformed bytes still print "?".
+    EXPECT_NE(seen.find("\xE6\x97\xA5\xE6\x9C\xAC and bad ??"), std::string::npos) << seen;
 }
 
 TEST_F(DocumentTest, InformationFontsAndVersion)

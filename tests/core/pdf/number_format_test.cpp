@@ -83,11 +83,11 @@ TEST(IntegerFormatTest, PadsAndAppends)
     std::string out;
     appendInteger(out, 3031);
     out.push_back(' ');
-    appendPadded(out, 7, 2);
+    appendInteger(out, 7, 2);
     out.push_back(' ');
-    appendPadded(out, 1234, 10);
+    appendInteger(out, 1234, 10);
     out.push_back(' ');
-    appendPadded(out, 123, 2);
+    appendInteger(out, 123, 2);
     EXPECT_EQ(out, "3031 07 0000001234 123");
 }
 

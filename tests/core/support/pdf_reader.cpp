@@ -348,4 +348,33 @@ const TextRun& PdfContent::require(std::string_view text) const
     return none;
 }
 
+std::string words(const std::string& text)
+{
+    std::istringstream in(text);
+    std::string out;
+    for (std::string word; in >> word;) {
+        out += (out.empty() ? "" : " ") + word;
+    }
+    return out;
+}
+
+std::vector<std::string> drawnCodes(const std::string& qdf)
+{
+    std::vector<std::string> codes;
+    static const std::regex hex("<([0-9A-Fa-f]+)>");
+    std::istringstream lines(qdf);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("] TJ") == std::string::npos) {
+            continue;
+        }
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), hex); it != std::sregex_iterator(); ++it) {
+            const std::string digits = (*it)[1];
+            for (std::size_t i = 0; i + 4 <= digits.size(); i += 4) {
+                codes.push_back(digits.substr(i, 4));
+            }
+        }
+    }
+    return codes;
+}
+
 }  // namespace pricelist::testing

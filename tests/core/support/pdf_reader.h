@@ -65,4 +65,11 @@ PdfContent readPdf(const std::string& path);
 // The text poppler extracts from the file (pdftotext -layout), or from one page.
 std::string extractText(const std::string& path, int page = 0);
 
+// A text's words joined by single spaces, so that layout spacing does not matter.
+std::string words(const std::string& text);
+
+// Every two-byte code drawn in the glyph runs (TJ) of qpdf's readable form
+// of a file; .notdef is code 0000.
+std::vector<std::string> drawnCodes(const std::string& qdf);
+
 }  // namespace pricelist::testing

@@ -1,0 +1,179 @@
+#include "pdf/text/font_chain.h"
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include <hb.h>
+
+namespace pricelist::pdf::text {
+
+// The font files, compiled in by embed_file.cmake.
+namespace fonts {
+#define PRICELIST_FONT(symbol)                                                                               \
+    extern const unsigned char symbol[];                                                                     \
+    extern const std::size_t symbol##_size;
+PRICELIST_FONT(notoSansRegular)
+PRICELIST_FONT(notoSansBold)
+PRICELIST_FONT(notoSansArabicRegular)
+PRICELIST_FONT(notoSansArabicBold)
+PRICELIST_FONT(notoSansHebrewRegular)
+PRICELIST_FONT(notoSansHebrewBold)
+PRICELIST_FONT(notoSansDevanagariRegular)
+PRICELIST_FONT(notoSansDevanagariBold)
+PRICELIST_FONT(notoSansTamilRegular)
+PRICELIST_FONT(notoSansTamilBold)
+PRICELIST_FONT(notoSansThaiRegular)
+PRICELIST_FONT(notoSansThaiBold)
+PRICELIST_FONT(droidSansFallbackCjk)
+#undef PRICELIST_FONT
+}  // namespace fonts
+
+namespace {
+
+struct FaceFile {
+    std::string_view postScriptName;
+    const unsigned char* data;
+    std::size_t size;
+};
+
+#define PRICELIST_FACE(name, symbol)                                                                         \
+    FaceFile                                                                                                 \
+    {                                                                                                        \
+        name, fonts::symbol, fonts::symbol##_size                                                            \
+    }
+const std::array<FaceFile, 13>& faceFiles()
+{
+    static const std::array<FaceFile, 13> files = {
+        PRICELIST_FACE("NotoSans-Regular", notoSansRegular),
+        PRICELIST_FACE("NotoSans-Bold", notoSansBold),
+        PRICELIST_FACE("NotoSansArabic-Regular", notoSansArabicRegular),
+        PRICELIST_FACE("NotoSansArabic-Bold", notoSansArabicBold),
+        PRICELIST_FACE("NotoSansHebrew-Regular", notoSansHebrewRegular),
+        PRICELIST_FACE("NotoSansHebrew-Bold", notoSansHebrewBold),
+        PRICELIST_FACE("NotoSansDevanagari-Regular", notoSansDevanagariRegular),
+        PRICELIST_FACE("NotoSansDevanagari-Bold", notoSansDevanagariBold),
+        PRICELIST_FACE("NotoSansTamil-Regular", notoSansTamilRegular),
+        PRICELIST_FACE("NotoSansTamil-Bold", notoSansTamilBold),
+        PRICELIST_FACE("NotoSansThai-Regular", notoSansThaiRegular),
+        PRICELIST_FACE("NotoSansThai-Bold", notoSansThaiBold),
+        PRICELIST_FACE("DroidSansFallback", droidSansFallbackCjk),
+    };
+    return files;
+}
+#undef PRICELIST_FACE
+
+// Regular and bold face of each family, in the order they are searched.
+struct Family {
+    FontId regular;
+    FontId bold;
+};
+constexpr std::array<Family, 7> families = {{{0, 1}, {2, 3}, {4, 5}, {6, 7}, {8, 9}, {10, 11}, {12, 12}}};
+
+}  // namespace
+
+struct FontChain::Faces {
+    std::vector<hb_face_t*> faces;
+    std::vector<hb_font_t*> fonts;
+    std::vector<hb_set_t*> coverage;  // by family, from its regular face
+};
+
+const FontChain& FontChain::instance()
+{
+    static const FontChain chain;
+    return chain;
+}
+
+FontChain::FontChain() : m_faces(std::make_unique<Faces>())
+{
+    for (const FaceFile& file : faceFiles()) {
+        hb_blob_t* blob =
+            hb_blob_create(reinterpret_cast<const char*>(file.data), static_cast<unsigned>(file.size),
+                           HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+        hb_face_t* face = hb_face_create(blob, 0);
+        hb_blob_destroy(blob);
+        hb_face_make_immutable(face);
+        hb_font_t* font = hb_font_create(face);
+        auto upem = static_cast<int>(hb_face_get_upem(face));
+        hb_font_set_scale(font, upem, upem);
+        hb_font_make_immutable(font);
+        m_faces->faces.push_back(face);
+        m_faces->fonts.push_back(font);
+    }
+    // The character sets are read once: looking a character up in a set is
+    // cheaper than in the face's cmap, and the chain is searched per character.
+    for (const Family& family : families) {
+        hb_set_t* set = hb_set_create();
+        hb_face_collect_unicodes(m_faces->faces[static_cast<std::size_t>(family.regular)], set);
+        m_faces->coverage.push_back(set);
+    }
+}
+
+FontChain::~FontChain()
+{
+    for (hb_set_t* set : m_faces->coverage) {
+        hb_set_destroy(set);
+    }
+    for (hb_font_t* font : m_faces->fonts) {
+        hb_font_destroy(font);
+    }
+    for (hb_face_t* face : m_faces->faces) {
+        hb_face_destroy(face);
+    }
+}
+
+int FontChain::familyCount() const
+{
+    return static_cast<int>(families.size());
+}
+
+FontId FontChain::face(int family, bool bold) const
+{
+    const Family& chosen = families[static_cast<std::size_t>(family)];
+    return bold ? chosen.bold : chosen.regular;
+}
+
+int FontChain::faceCount() const
+{
+    return static_cast<int>(m_faces->faces.size());
+}
+
+bool FontChain::hasGlyph(int family, char32_t codePoint) const
+{
+    return hb_set_has(m_faces->coverage[static_cast<std::size_t>(family)], codePoint);
+}
+
+int FontChain::familyFor(char32_t codePoint, int preferred) const
+{
+    if (preferred >= 0 && hasGlyph(preferred, codePoint)) {
+        return preferred;
+    }
+    for (int family = 0; family < familyCount(); ++family) {
+        if (hasGlyph(family, codePoint)) {
+            return family;
+        }
+    }
+    return -1;
+}
+
+hb_font_t* FontChain::font(FontId id) const
+{
+    return m_faces->fonts[static_cast<std::size_t>(id)];
+}
+
+hb_face_t* FontChain::hbFace(FontId id) const
+{
+    return m_faces->faces[static_cast<std::size_t>(id)];
+}
+
+int FontChain::unitsPerEm(FontId id) const
+{
+    return static_cast<int>(hb_face_get_upem(hbFace(id)));
+}
+
+std::string_view FontChain::postScriptName(FontId id) const
+{
+    return faceFiles()[static_cast<std::size_t>(id)].postScriptName;
+}
+
+}  // namespace pricelist::pdf::text

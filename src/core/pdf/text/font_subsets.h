@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "pdf/pdf_file.h"
+#include "pdf/text/font_chain.h"
+#include "status.h"
+
+namespace pricelist::pdf::text {
+
+// The faces a document draws with and what it draws of each: a face gets its
+// font resource number (/U1, /U2, ...) when first drawn with, and each glyph,
+// with the characters it shows, a two-byte code. When the document is
+// finished the faces become subsets holding only those glyphs.
+class FontSubsets {
+public:
+    FontSubsets();
+
+    int resource(FontId face);
+    // The code of `glyph` of `face` showing `characters` (empty for the
+    // second and later glyphs of a cluster).
+    std::uint16_t code(FontId face, std::uint32_t glyph, std::u32string_view characters);
+    // The advance the font's widths give `code`, in thousandths of the font size.
+    int width(FontId face, std::uint16_t code) const;
+
+    bool empty() const { return m_used.empty(); }
+    // The subsets in resource order.
+    Result<std::vector<EmbeddedFont>> build() const;
+
+private:
+    struct Used {
+        FontId face;
+        std::vector<std::uint32_t> glyphs;  // by code; code 0 is the .notdef glyph
+        std::vector<std::u32string> texts;  // by code
+        std::vector<int> widths;            // by code
+        // The first code of each glyph, by glyph; a glyph showing other
+        // characters too has its further codes by glyph then characters.
+        std::vector<std::uint16_t> firstCodes;
+        std::unordered_map<std::u32string, std::uint16_t> codes;
+        std::u32string key;  // scratch
+    };
+
+    Used& used(FontId face);
+    Result<EmbeddedFont> build(const Used& used) const;
+
+    const FontChain& m_chain;
+    std::vector<int> m_resources;  // by face; 0 until first used
+    std::vector<Used> m_used;      // in resource order
+};
+
+}  // namespace pricelist::pdf::text

@@ -1,0 +1,553 @@
+#include "pdf/text/shaper.h"
+
+#include <algorithm>
+
+#include <fribidi.h>
+#include <hb-aat.h>
+#include <hb-ot.h>
+#include <hb.h>
+
+#include "pdf/winansi.h"
+
+namespace pricelist::pdf::text {
+
+namespace {
+
+constexpr char32_t replacement = U'?';
+
+bool isMark(hb_unicode_general_category_t category)
+{
+    return category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
+           category == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
+           category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
+}
+
+bool isVariationSelector(char32_t c)
+{
+    return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+// Default-ignorable characters, which the shaper drops when the font lacks
+// them (Unicode's Default_Ignorable_Code_Point, less the variation
+// selectors, which are marks here).
+bool isDefaultIgnorable(char32_t c)
+{
+    return c == 0x00AD || c == 0x034F || c == 0x061C || (c >= 0x115F && c <= 0x1160) ||
+           (c >= 0x17B4 && c <= 0x17B5) || (c >= 0x180B && c <= 0x180F) || (c >= 0x200B && c <= 0x200F) ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0x3164 || c == 0xFEFF ||
+           c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFF8) || (c >= 0x1BCA0 && c <= 0x1BCA3) ||
+           (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
+bool isNeutralScript(hb_script_t script)
+{
+    return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
+}
+
+// Characters that can make a line anything but left to right: the Hebrew,
+// Arabic, Syriac and Thaana blocks and their presentation forms, the bidi
+// controls, and the historic right-to-left scripts. Without any, every level
+// is 0 and the bidi algorithm is skipped.
+bool mayBeRightToLeft(char32_t c)
+{
+    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
+           c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+           (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
+}
+
+// The shaper turns fractions on around a fraction slash only: their lookups
+// touch no word without one.
+constexpr char32_t fractionSlash = 0x2044;
+
+bool isFractionFeature(hb_tag_t tag)
+{
+    return tag == HB_TAG('f', 'r', 'a', 'c') || tag == HB_TAG('n', 'u', 'm', 'r') ||
+           tag == HB_TAG('d', 'n', 'o', 'm');
+}
+
+// Removes from `lookups` those that only the fraction features use.
+void removeFractionLookups(hb_face_t* face, hb_tag_t table, hb_set_t* lookups)
+{
+    constexpr unsigned batch = 64;
+    hb_set_t* fractions = hb_set_create();
+    hb_set_t* others = hb_set_create();
+    unsigned featureCount = hb_ot_layout_table_get_feature_tags(face, table, 0, nullptr, nullptr);
+    for (unsigned feature = 0; feature < featureCount; ++feature) {
+        hb_tag_t tag = 0;
+        unsigned one = 1;
+        hb_ot_layout_table_get_feature_tags(face, table, feature, &one, &tag);
+        hb_set_t* target = isFractionFeature(tag) ? fractions : others;
+        unsigned indexes[batch];
+        unsigned start = 0;
+        unsigned count = batch;
+        do {
+            count = batch;
+            hb_ot_layout_feature_get_lookups(face, table, feature, start, &count, indexes);
+            for (unsigned i = 0; i < count; ++i) {
+                hb_set_add(target, indexes[i]);
+            }
+            start += count;
+        } while (count == batch);
+    }
+    hb_set_subtract(fractions, others);
+    hb_set_subtract(lookups, fractions);
+    hb_set_destroy(others);
+    hb_set_destroy(fractions);
+}
+
+}  // namespace
+
+void appendUtf8(std::string& out, std::u32string_view codePoints)
+{
+    for (char32_t c : codePoints) {
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+}
+
+Shaper::Shaper(bool reuseWords)
+    : m_chain(FontChain::instance()), m_buffer(hb_buffer_create()), m_reuseWords(reuseWords)
+{
+}
+
+Shaper::~Shaper()
+{
+    for (auto& [key, layout] : m_layouts) {
+        hb_set_destroy(layout.active);
+        hb_shape_plan_destroy(layout.plan);
+    }
+    hb_buffer_destroy(m_buffer);
+}
+
+void Shaper::decode(std::string_view utf8)
+{
+    std::u32string& text = m_shaped.text;
+    text.clear();
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        char32_t c = 0;
+        int length = decodeUtf8(utf8, i, c);
+        if (length == 0) {
+            text.push_back(replacement);
+            ++i;
+        } else {
+            text.push_back(c);
+            i += static_cast<std::size_t>(length);
+        }
+    }
+}
+
+void Shaper::chooseFamilies()
+{
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    std::u32string& text = m_shaped.text;
+    m_families.assign(text.size(), 0);
+    int previous = -1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        hb_unicode_general_category_t category = hb_unicode_general_category(unicode, c);
+        bool ignorable = isDefaultIgnorable(c) || isVariationSelector(c);
+        bool attached = isMark(category) || category == HB_UNICODE_GENERAL_CATEGORY_FORMAT || ignorable;
+        int family = -1;
+        if (previous >= 0 && ((attached && m_chain.hasGlyph(previous, c)) || ignorable)) {
+            // A mark or a joiner belongs to the character before it.
+            family = previous;
+        } else {
+            bool neutral = isNeutralScript(hb_unicode_script(unicode, c));
+            family = m_chain.familyFor(c, neutral ? previous : -1);
+        }
+        if (family < 0 && ignorable) {
+            family = 0;  // invisible: the shaper drops it
+        } else if (family < 0) {
+            text[i] = replacement;
+            family = m_chain.familyFor(replacement, previous);
+        }
+        m_families[i] = family;
+        previous = family;
+    }
+}
+
+void Shaper::resolveScripts()
+{
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    const std::u32string& text = m_shaped.text;
+    m_scripts.assign(text.size(), HB_SCRIPT_COMMON);
+    hb_script_t previous = HB_SCRIPT_INVALID;
+    std::size_t leading = 0;  // neutral characters before the first real script
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        hb_script_t script = hb_unicode_script(unicode, text[i]);
+        if (isNeutralScript(script)) {
+            if (previous == HB_SCRIPT_INVALID) {
+                ++leading;
+                continue;
+            }
+            script = previous;
+        }
+        if (previous == HB_SCRIPT_INVALID) {
+            std::fill(m_scripts.begin(), m_scripts.begin() + static_cast<std::ptrdiff_t>(leading), script);
+        }
+        m_scripts[i] = script;
+        previous = script;
+    }
+}
+
+void Shaper::resolveLevels()
+{
+    const std::u32string& text = m_shaped.text;
+    m_levels.assign(text.size(), 0);
+    if (std::none_of(text.begin(), text.end(), mayBeRightToLeft)) {
+        return;
+    }
+    auto length = static_cast<FriBidiStrIndex>(text.size());
+    const auto* chars = reinterpret_cast<const FriBidiChar*>(text.data());
+    std::vector<FriBidiCharType> types(text.size());
+    std::vector<FriBidiBracketType> brackets(text.size());
+    std::vector<FriBidiLevel> levels(text.size());
+    fribidi_get_bidi_types(chars, length, types.data());
+    fribidi_get_bracket_types(chars, length, types.data(), brackets.data());
+    FriBidiParType direction = FRIBIDI_PAR_ON;
+    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &direction,
+                                            levels.data()) == 0) {
+        return;  // out of memory: left to right is still readable
+    }
+    std::copy(levels.begin(), levels.end(), m_levels.begin());
+}
+
+void Shaper::itemize()
+{
+    m_items.clear();
+    auto size = static_cast<std::uint32_t>(m_shaped.text.size());
+    for (std::uint32_t i = 0; i < size; ++i) {
+        bool same = !m_items.empty() && m_items.back().family == m_families[i] &&
+                    m_items.back().level == m_levels[i] && m_items.back().script == m_scripts[i];
+        if (same) {
+            m_items.back().end = i + 1;
+        } else {
+            m_items.push_back({i, i + 1, m_families[i], m_levels[i], m_scripts[i]});
+        }
+    }
+    // Visual order (rule L2): from the highest level down to the lowest odd
+    // one, every sequence of items at that level or above is reversed.
+    int highest = 0;
+    int lowestOdd = 255;
+    for (const Item& item : m_items) {
+        highest = std::max(highest, item.level);
+        if (item.level % 2 == 1) {
+            lowestOdd = std::min(lowestOdd, item.level);
+        }
+    }
+    for (int level = highest; level >= lowestOdd; --level) {
+        auto it = m_items.begin();
+        while (it != m_items.end()) {
+            if (it->level < level) {
+                ++it;
+                continue;
+            }
+            auto end =
+                std::find_if(it, m_items.end(), [level](const Item& item) { return item.level < level; });
+            std::reverse(it, end);
+            it = end;
+        }
+    }
+}
+
+void Shaper::shapeRange(FontId face, const Layout& layout, const Item& item, std::uint32_t start,
+                        std::uint32_t end, bool context, std::vector<Glyph>& glyphs)
+{
+    auto size = static_cast<std::uint32_t>(m_shaped.text.size());
+    hb_buffer_clear_contents(m_buffer);
+    hb_buffer_set_direction(m_buffer, item.level % 2 == 1 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_script(m_buffer, static_cast<hb_script_t>(item.script));
+    unsigned flags = HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES;
+    flags |= start == 0 ? HB_BUFFER_FLAG_BOT : 0;
+    flags |= end == size ? HB_BUFFER_FLAG_EOT : 0;
+    hb_buffer_set_flags(m_buffer, static_cast<hb_buffer_flags_t>(flags));
+    // With context, the whole line goes in, so that joining looks across runs.
+    const auto* text = reinterpret_cast<const std::uint32_t*>(m_shaped.text.data());
+    if (context) {
+        hb_buffer_add_utf32(m_buffer, text, static_cast<int>(size), start, static_cast<int>(end - start));
+    } else {
+        hb_buffer_add_utf32(m_buffer, text + start, static_cast<int>(end - start), 0,
+                            static_cast<int>(end - start));
+    }
+    // The plan made for this face, script and direction: looking it up in
+    // HarfBuzz's cache on every call costs as much as shaping a short word.
+    hb_shape_plan_execute(layout.plan, m_chain.font(face), m_buffer, nullptr, 0);
+
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(m_buffer, &count);
+    std::uint32_t base = context ? start : 0;
+    m_clusters.clear();
+    for (unsigned i = 0; i < count; ++i) {
+        m_clusters.push_back(infos[i].cluster - base);
+    }
+    std::sort(m_clusters.begin(), m_clusters.end());
+    double toThousandths = 1000.0 / m_chain.unitsPerEm(face);
+    glyphs.resize(count);
+    for (unsigned i = 0; i < count; ++i) {
+        Glyph& glyph = glyphs[i];
+        std::uint32_t cluster = infos[i].cluster - base;
+        glyph.id = infos[i].codepoint;
+        glyph.advance = positions[i].x_advance * toThousandths;
+        glyph.xOffset = positions[i].x_offset * toThousandths;
+        glyph.yOffset = positions[i].y_offset * toThousandths;
+        glyph.cluster = cluster;
+        bool firstOfCluster = i == 0 || infos[i - 1].cluster != infos[i].cluster;
+        auto next = std::upper_bound(m_clusters.begin(), m_clusters.end(), cluster);
+        std::uint32_t clusterEnd = next == m_clusters.end() ? end - start : *next;
+        glyph.textStart = cluster;
+        glyph.textLength = firstOfCluster ? clusterEnd - cluster : 0;
+    }
+}
+
+void Shaper::shapeWhole(const Item& item, FontId face, const Layout& layout, GlyphRun& run)
+{
+    shapeRange(face, layout, item, item.start, item.end, true, m_shaping);
+    appendShaped(m_shaping, item.start, run);
+}
+
+const Shaper::Layout& Shaper::layout(FontId face, std::uint32_t script, bool rightToLeft)
+{
+    std::uint64_t key = (static_cast<std::uint64_t>(script) << 32) | (static_cast<std::uint64_t>(face) << 1) |
+                        (rightToLeft ? 1 : 0);
+    auto known = m_layouts.find(key);
+    if (known != m_layouts.end()) {
+        return known->second;
+    }
+    Layout layout;
+    layout.active = hb_set_create();
+    hb_face_t* hbFace = m_chain.hbFace(face);
+    hb_segment_properties_t properties = HB_SEGMENT_PROPERTIES_DEFAULT;
+    properties.direction = rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR;
+    properties.script = static_cast<hb_script_t>(script);
+    hb_shape_plan_t* plan = hb_shape_plan_create_cached(hbFace, &properties, nullptr, 0, nullptr);
+    hb_set_t* lookups = hb_set_create();
+    for (hb_tag_t table : {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS}) {
+        hb_set_clear(lookups);
+        hb_ot_shape_plan_collect_lookups(plan, table, lookups);
+        removeFractionLookups(hbFace, table, lookups);
+        // A glyph a lookup only puts out is not one the text holds.
+        for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(lookups, &lookup);) {
+            hb_ot_layout_lookup_collect_glyphs(hbFace, table, lookup, layout.active, layout.active,
+                                               layout.active, nullptr);
+        }
+    }
+    hb_set_destroy(lookups);
+    layout.plan = plan;
+    // Kerning from an old 'kern' table or AAT layout is not in those lookups.
+    hb_blob_t* kern = hb_face_reference_table(hbFace, HB_TAG('k', 'e', 'r', 'n'));
+    bool otherLayout = hb_aat_layout_has_substitution(hbFace) || hb_blob_get_length(kern) > 0;
+    hb_blob_destroy(kern);
+    hb_codepoint_t space = 0;
+    layout.wordByWord = m_reuseWords && !otherLayout &&
+                        hb_font_get_nominal_glyph(m_chain.font(face), U' ', &space) &&
+                        !hb_set_has(layout.active, space);
+    return m_layouts.emplace(key, layout).first->second;
+}
+
+bool Shaper::inert(const Layout& layout, FontId face, char32_t c, std::uint32_t& glyph) const
+{
+    if (c == fractionSlash) {
+        return false;
+    }
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    hb_unicode_general_category_t category = hb_unicode_general_category(unicode, c);
+    if (isMark(category) || category == HB_UNICODE_GENERAL_CATEGORY_FORMAT ||
+        category == HB_UNICODE_GENERAL_CATEGORY_CONTROL ||
+        category == HB_UNICODE_GENERAL_CATEGORY_SPACE_SEPARATOR) {
+        return c == U' ' && hb_font_get_nominal_glyph(m_chain.font(face), c, &glyph) &&
+               !hb_set_has(layout.active, glyph);
+    }
+    return hb_font_get_nominal_glyph(m_chain.font(face), c, &glyph) && !hb_set_has(layout.active, glyph);
+}
+
+void Shaper::appendWord(const Item& item, FontId face, const Layout& layout, std::uint32_t start,
+                        std::uint32_t end, GlyphRun& run)
+{
+    const std::u32string& text = m_shaped.text;
+    bool leftToRight = item.level % 2 == 0;
+    double toThousandths = 1000.0 / m_chain.unitsPerEm(face);
+    std::size_t first = run.glyphs.size();
+    double advanceBefore = run.advance;
+    bool plain = leftToRight;
+    for (std::uint32_t i = start; plain && i < end; ++i) {
+        std::uint32_t glyph = 0;
+        plain = inert(layout, face, text[i], glyph);
+        if (plain) {
+            double advance = hb_font_get_glyph_h_advance(m_chain.font(face), glyph) * toThousandths;
+            run.glyphs.push_back({glyph, advance, 0, 0, i, i, 1});
+            run.advance += advance;
+        }
+    }
+    if (plain) {
+        return;
+    }
+    run.advance = advanceBefore;
+    run.glyphs.resize(first);
+    // The start and end of the line are part of the key: a mark there is
+    // shaped on a dotted circle.
+    auto edges = static_cast<char32_t>((start == 0 ? 2 : 0) | (end == text.size() ? 4 : 0));
+    m_key.assign({static_cast<char32_t>(face), static_cast<char32_t>(item.script),
+                  static_cast<char32_t>(item.level % 2) | edges});
+    m_key.append(text, start, end - start);
+    auto known = m_words.find(m_key);
+    if (known == m_words.end()) {
+        // Names repeat words, numbers rarely: a number is shaped each time.
+        bool number = std::any_of(text.begin() + start, text.begin() + end,
+                                  [](char32_t c) { return c >= U'0' && c <= U'9'; });
+        if (number) {
+            shapeRange(face, layout, item, start, end, false, m_shaping);
+            appendShaped(m_shaping, start, run);
+            return;
+        }
+        constexpr std::size_t maxWords = 4096;
+        if (m_words.size() >= maxWords) {
+            m_words.clear();
+        }
+        shapeRange(face, layout, item, start, end, false, m_shaping);
+        known = m_words.emplace(m_key, m_shaping).first;
+    }
+    appendShaped(known->second, start, run);
+}
+
+void Shaper::appendShaped(const std::vector<Glyph>& glyphs, std::uint32_t start, GlyphRun& run)
+{
+    for (Glyph glyph : glyphs) {
+        glyph.cluster += start;
+        glyph.textStart += start;
+        run.glyphs.push_back(glyph);
+        run.advance += glyph.advance;
+    }
+}
+
+void Shaper::shapeItem(const Item& item, bool bold, GlyphRun& run)
+{
+    FontId face = m_chain.face(item.family, bold);
+    bool rightToLeft = item.level % 2 == 1;
+    run.font = face;
+    run.rightToLeft = rightToLeft;
+    run.glyphs.clear();
+    run.advance = 0;
+    const Layout& layout = this->layout(face, item.script, rightToLeft);
+    if (!layout.wordByWord) {
+        shapeWhole(item, face, layout, run);
+        return;
+    }
+    // Words and the spaces between them, drawn left to right: a
+    // right-to-left run's words go in reverse, each shaped in visual order.
+    const std::u32string& text = m_shaped.text;
+    std::uint32_t at = rightToLeft ? item.end : item.start;
+    while (rightToLeft ? at > item.start : at < item.end) {
+        std::uint32_t start = at;
+        std::uint32_t end = at;
+        if (rightToLeft) {
+            bool space = text[at - 1] == U' ';
+            do {
+                --start;
+            } while (!space && start > item.start && text[start - 1] != U' ');
+            at = start;
+        } else {
+            bool space = text[at] == U' ';
+            do {
+                ++end;
+            } while (!space && end < item.end && text[end] != U' ');
+            at = end;
+        }
+        appendWord(item, face, layout, start, end, run);
+    }
+}
+
+const ShapedText& Shaper::shape(std::string_view utf8, bool bold)
+{
+    decode(utf8);
+    chooseFamilies();
+    resolveScripts();
+    resolveLevels();
+    itemize();
+    m_shaped.runs.resize(m_items.size());
+    m_shaped.advance = 0;
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        shapeItem(m_items[i], bold, m_shaped.runs[i]);
+        m_shaped.advance += m_shaped.runs[i].advance;
+    }
+    return m_shaped;
+}
+
+std::vector<std::string> Shaper::breakLines(std::string_view utf8, double limit, bool bold)
+{
+    const ShapedText& shaped = shape(utf8, bold);
+    const std::u32string& text = shaped.text;
+    std::vector<double> advances(text.size(), 0.0);
+    std::vector<bool> clusterStart(text.size() + 1, false);
+    clusterStart[text.size()] = true;
+    for (const GlyphRun& run : shaped.runs) {
+        for (const Glyph& glyph : run.glyphs) {
+            advances[glyph.cluster] += glyph.advance;
+            clusterStart[glyph.cluster] = true;
+        }
+    }
+    auto nextClusterStart = [&](std::size_t i) {
+        do {
+            ++i;
+        } while (!clusterStart[i]);
+        return i;
+    };
+
+    std::vector<std::string> lines;
+    auto emit = [&](std::size_t from, std::size_t to) {
+        lines.emplace_back();
+        appendUtf8(lines.back(), std::u32string_view(text).substr(from, to - from));
+    };
+    std::size_t start = 0;
+    std::size_t i = 0;
+    std::size_t lastSpace = std::u32string::npos;
+    double lineWidth = 0;
+    bool broken = false;
+    while (i < text.size()) {
+        if (text[i] == U' ') {
+            lastSpace = i;
+        }
+        lineWidth += advances[i];
+        if (lineWidth <= limit) {
+            ++i;
+            continue;
+        }
+        if (lastSpace == std::u32string::npos) {
+            // Inside a word, between clusters; a cluster wider than the whole
+            // line still needs a line of its own.
+            while (i > start && !clusterStart[i]) {
+                --i;
+            }
+            i = i == start ? nextClusterStart(i) : i;
+            emit(start, i);
+            start = i;
+        } else {
+            emit(start, lastSpace);
+            start = lastSpace + 1;
+            i = start;
+        }
+        lineWidth = 0;
+        lastSpace = std::u32string::npos;
+        broken = true;
+    }
+    if (start < text.size() || !broken) {
+        emit(start, text.size());
+    }
+    return lines;
+}
+
+}  // namespace pricelist::pdf::text

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "pdf/text/font_chain.h"
+
+struct hb_buffer_t;
+struct hb_set_t;
+struct hb_shape_plan_t;
+
+namespace pricelist::pdf::text {
+
+// One glyph as shaped, in thousandths of the font size.
+struct Glyph {
+    std::uint32_t id = 0;  // in its face
+    double advance = 0;
+    double xOffset = 0;
+    double yOffset = 0;
+    std::uint32_t cluster = 0;  // the position of its cluster's first character
+    // The characters the glyph stands for, as positions in the shaped text:
+    // the first glyph drawn of a cluster carries the whole cluster, the
+    // others nothing, so that a reader copies each character once.
+    std::uint32_t textStart = 0;
+    std::uint32_t textLength = 0;
+};
+
+// Glyphs of one face, left to right as drawn.
+struct GlyphRun {
+    FontId font = 0;
+    bool rightToLeft = false;
+    std::vector<Glyph> glyphs;
+    double advance = 0;
+};
+
+// A line of text as drawn: runs left to right, right-to-left text already in
+// visual order. `text` holds the characters the glyphs refer to: the input
+// with "?" for each character no face has and each malformed UTF-8 byte.
+struct ShapedText {
+    std::u32string text;
+    std::vector<GlyphRun> runs;
+    double advance = 0;
+};
+
+// Turns UTF-8 text into glyphs: each character goes to the first family of
+// the font chain that has it (marks and neutral characters stay with the
+// run before them where its face has them), runs are split where the face,
+// the script or the bidi level changes, put in visual order by the Unicode
+// bidi algorithm (FriBidi) and shaped by HarfBuzz.
+//
+// Where a face's layout never looks at the space, its runs are shaped word
+// by word and a word shaped once is reused; a word whose glyphs no lookup of
+// the face touches takes the glyphs its characters map to without shaping.
+// Both give what shaping the whole run gives; `reuseWords` false shapes
+// every run whole, to check that.
+class Shaper {
+public:
+    explicit Shaper(bool reuseWords = true);
+    ~Shaper();
+    Shaper(const Shaper&) = delete;
+    Shaper& operator=(const Shaper&) = delete;
+
+    // One line; the result is valid until the next call.
+    const ShapedText& shape(std::string_view utf8, bool bold);
+
+    // Breaks one paragraph (no line feeds) into lines whose shaped width is
+    // at most `limit` thousandths of the font size, at the last space that
+    // fits or between clusters of a word that does not, as the core-font
+    // text is broken. The lines come back as UTF-8.
+    std::vector<std::string> breakLines(std::string_view utf8, double limit, bool bold);
+
+private:
+    struct Item {
+        std::uint32_t start;
+        std::uint32_t end;
+        int family;
+        int level;
+        std::uint32_t script;  // hb_script_t
+    };
+
+    void decode(std::string_view utf8);
+    void chooseFamilies();
+    void resolveScripts();
+    void resolveLevels();
+    void itemize();
+    // What the face's layout for a script and direction touches.
+    struct Layout {
+        hb_shape_plan_t* plan = nullptr;
+        hb_set_t* active = nullptr;  // glyphs some lookup reads
+        bool wordByWord = false;
+    };
+
+    void shapeItem(const Item& item, bool bold, GlyphRun& run);
+    void shapeWhole(const Item& item, FontId face, const Layout& layout, GlyphRun& run);
+    void appendWord(const Item& item, FontId face, const Layout& layout, std::uint32_t start,
+                    std::uint32_t end, GlyphRun& run);
+    // Shapes text[start, end) into `glyphs`, their text positions relative
+    // to `start`; `context` shows the shaper the rest of the line.
+    void shapeRange(FontId face, const Layout& layout, const Item& item, std::uint32_t start,
+                    std::uint32_t end, bool context, std::vector<Glyph>& glyphs);
+    static void appendShaped(const std::vector<Glyph>& glyphs, std::uint32_t start, GlyphRun& run);
+    bool inert(const Layout& layout, FontId face, char32_t c, std::uint32_t& glyph) const;
+    const Layout& layout(FontId face, std::uint32_t script, bool rightToLeft);
+
+    const FontChain& m_chain;
+    hb_buffer_t* m_buffer;
+    ShapedText m_shaped;
+    std::vector<int> m_families;
+    std::vector<std::uint32_t> m_scripts;
+    std::vector<std::uint8_t> m_levels;
+    std::vector<Item> m_items;
+    std::vector<std::uint32_t> m_clusters;  // scratch: one item's cluster starts
+    bool m_reuseWords;
+    std::unordered_map<std::uint64_t, Layout> m_layouts;
+    // Words shaped, by face, script, direction and characters; positions
+    // relative to the word.
+    std::unordered_map<std::u32string, std::vector<Glyph>> m_words;
+    std::u32string m_key;          // scratch
+    std::vector<Glyph> m_shaping;  // scratch
+};
+
+// Appends `codePoints` as UTF-8.
+void appendUtf8(std::string& out, std::u32string_view codePoints);
+
+}  // namespace pricelist::pdf::text

@@ -1,0 +1,249 @@
+// Text outside Windows-1252 through the real writer: what is embedded, what
+// a reader copies back, and where the shaped glyphs land on a render.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+#include <regex>
+#include <sstream>
+
+#include "page_raster.h"
+#include "scratch_folder.h"
+#include "pdf/document.h"
+#include "pdf_reader.h"
+
+namespace pricelist::pdf {
+namespace {
+
+using testing::PageRaster;
+
+constexpr double cellMargin = 1.000125;
+
+class UnicodeTextTest : public ::testing::Test {
+protected:
+    // Writes the document, checks it with qpdf and returns its path.
+    std::string write(Document& document)
+    {
+        std::string path = m_directory.file("out.pdf");
+        Status status = document.save(path);
+        EXPECT_TRUE(status.ok()) << status.message();
+        m_content = testing::readPdf(path);
+        return path;
+    }
+
+    static std::string fonts(const std::string& path)
+    {
+        testing::ToolRun run = testing::runTool({"pdffonts", path});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        return run.output;
+    }
+
+    testing::ScratchFolder m_directory;
+    testing::PdfContent m_content;
+};
+
+TEST_F(UnicodeTextTest, Windows1252TextEmbedsNoFont)
+{
+    Document document;
+    document.setFont("Arial", "B", 12);
+    document.addPage();
+    document.cell(0, 8, "Caf\xC3\xA9 \xE2\x82\xAC 5, bad \xFF byte", "", Advance::NextLine);
+    document.multiCell(40, 6, "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9\x65 and more words to wrap", "", "R");
+    std::string path = write(document);
+
+    std::string listed = fonts(path);
+    EXPECT_EQ(listed.find("CID"), std::string::npos) << listed;
+    EXPECT_EQ(m_content.qdf.find("/FontFile2"), std::string::npos);
+    EXPECT_EQ(m_content.qdf.find("/Type0"), std::string::npos);
+    EXPECT_EQ(m_content.version, "1.3");
+    EXPECT_NE(m_content.find("Caf\xE9 \x80 5, bad ? byte"), nullptr);
+}
+
+struct MissingCase {
+    const char* name;
+    const char* text;
+    const char* printed;
+};
+
+void PrintTo(const MissingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const MissingCase missingCases[] = {
+    // Hangul and emoji are in none of the fonts the program carries.
+    {"HangulBesideCyrillic", "\xD0\x9A\xD0\xBE\xD1\x84\xD0\xB5 \xED\x95\x9C \xF0\x9F\x98\x80 5",
+     "\xD0\x9A\xD0\xBE\xD1\x84\xD0\xB5 ? ? 5"},
+    {"OnlyMissing", "\xED\x95\x9C\xEA\xB5\xAD", "??"},
+    {"MalformedBesideGreek", "\xCE\xB1\xCE\xB2 \xFF\xC3", "\xCE\xB1\xCE\xB2 ??"},
+    {"ControlCharacter", "\xD0\x96\t\xD0\x96", "\xD0\x96?\xD0\x96"},
+};
+
+class MissingCharacterTest : public UnicodeTextTest, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingCharacterTest, PrintsAQuestionMarkAndNoEmptyGlyph)
+{
+    Document document;
+    document.setFont("Arial", "", 12);
+    document.addPage();
+    document.cell(0, 8, GetParam().text, "", Advance::NextLine);
+    std::string path = write(document);
+
+    EXPECT_EQ(testing::words(testing::extractText(path)), GetParam().printed);
+    std::vector<std::string> codes = testing::drawnCodes(m_content.qdf);
+    EXPECT_FALSE(codes.empty());
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), "0000"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, MissingCharacterTest, ::testing::ValuesIn(missingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct AlignCase {
+    const char* name;
+    const char* text;
+    const char* align;
+};
+
+void PrintTo(const AlignCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const AlignCase alignCases[] = {
+    {"ChineseRight", "\xE7\xBB\xBF\xE8\x8C\xB6\xE7\x89\xB9\xE7\xBA\xA7", "R"},
+    {"ArabicRight", "\xD9\x82\xD9\x87\xD9\x88\xD8\xA9 \xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A\xD8\xA9", "R"},
+    {"HindiCentred",
+     "\xE0\xA4\x9A\xE0\xA4\xBE\xE0\xA4\xAF \xE0\xA4\xAA\xE0\xA4\xA4\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x80",
+     "C"},
+    {"GreekCentred", "\xCE\x95\xCE\xBB\xCE\xB1\xCE\xB9\xCF\x8C\xCE\xBB\xCE\xB1\xCE\xB4\xCE\xBF", "C"},
+    {"TamilLeft", "\xE0\xAE\x95\xE0\xAE\xBE\xE0\xAE\xAA\xE0\xAE\xBF", "L"},
+};
+
+class AlignmentTest : public UnicodeTextTest, public ::testing::WithParamInterface<AlignCase> {};
+
+// Alignment measures the shaped glyphs: the ink sits where the cell puts it,
+// and textWidth gives its width.
+TEST_P(AlignmentTest, InkSitsWhereTheCellPutsIt)
+{
+    const AlignCase& c = GetParam();
+    Document document;
+    document.setFont("Arial", "", 14);
+    document.addPage();
+    document.setXY(40, 50);
+    double width = document.textWidth(c.text);
+    document.cell(120, 10, c.text, "", Advance::NextLine, c.align);
+    PageRaster page(write(document), 1, 150);
+
+    double left = page.leftmostInk(30, 51, 170, 59);
+    double right = page.rightmostInk(30, 51, 170, 59);
+    ASSERT_GT(right, left);
+    // Side bearings make the ink a little narrower than the advances.
+    EXPECT_NEAR(right - left, width, 1.0);
+    EXPECT_LE(right - left, width + 0.2);
+    std::string_view align = c.align;
+    if (align == "R") {
+        EXPECT_NEAR(right, 160 - cellMargin, 0.6);
+    } else if (align == "C") {
+        EXPECT_NEAR((left + right) / 2, 100, 0.4);
+    } else {
+        EXPECT_NEAR(left, 40 + cellMargin, 0.6);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, AlignmentTest, ::testing::ValuesIn(alignCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct WrapCase {
+    const char* name;
+    const char* text;
+    int minimumLines;
+};
+
+void PrintTo(const WrapCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const WrapCase wrapCases[] = {
+    {"RussianAtSpaces",
+     "\xD0\x9C\xD0\xB0\xD0\xB3\xD0\xB0\xD0\xB7\xD0\xB8\xD0\xBD "
+     "\xD1\x81\xD0\xB2\xD0\xB5\xD0\xB6\xD0\xB8\xD1\x85 "
+     "\xD0\xBF\xD1\x80\xD0\xBE\xD0\xB4\xD1\x83\xD0\xBA\xD1\x82\xD0\xBE\xD0\xB2 \xD0\xB8 "
+     "\xD0\xBE\xD0\xB2\xD0\xBE\xD1\x89\xD0\xB5\xD0\xB9 \xD0\xBD\xD0\xB0 "
+     "\xD1\x83\xD0\xBB\xD0\xB8\xD1\x86\xD0\xB5 "
+     "\xD0\x9B\xD0\xB5\xD0\xBD\xD0\xB8\xD0\xBD\xD0\xB0 25",
+     3},
+    // No spaces: broken between characters.
+    {"ChineseBetweenCharacters",
+     "\xE4\xB8\x8A\xE6\xB5\xB7\xE5\xB8\x82\xE9\xBB\x84\xE6\xB5\xA6\xE5\x8C\xBA\xE5\x8D\x97\xE4\xBA\xAC\xE4"
+     "\xB8\x9C"
+     "\xE8\xB7\xAF\xE4\xB8\x80\xE7\x99\xBE\xE5\x8F\xB7\xE4\xBE\xBF\xE5\x88\xA9\xE5\xBA\x97",
+     2},
+};
+
+class WrapTest : public UnicodeTextTest, public ::testing::WithParamInterface<WrapCase> {};
+
+// The business block wraps at its limit by the shaped widths: every line's
+// ink stays inside the cell and nothing is lost.
+TEST_P(WrapTest, LinesStayInsideTheCell)
+{
+    const WrapCase& c = GetParam();
+    Document document;
+    document.setFont("Arial", "B", 13);
+    document.addPage();
+    document.setXY(130, 10);
+    document.multiCell(45, 6, c.text, "", "R");
+    double end = document.y();
+    std::string path = write(document);
+
+    int lines = static_cast<int>((end - 10) / 6 + 0.5);
+    EXPECT_GE(lines, c.minimumLines);
+    PageRaster page(path, 1, 150);
+    for (int line = 0; line < lines; ++line) {
+        double top = 10 + 6 * line;
+        SCOPED_TRACE(line);
+        EXPECT_GE(page.leftmostInk(100, top + 0.3, 210, top + 5.7), 130 + cellMargin - 0.3);
+        EXPECT_NEAR(page.rightmostInk(100, top + 0.3, 210, top + 5.7), 175 - cellMargin, 0.6);
+    }
+    std::string text = testing::extractText(path);
+    text.erase(std::remove_if(text.begin(), text.end(),
+                              [](char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; }),
+               text.end());
+    std::string wanted = c.text;
+    wanted.erase(std::remove(wanted.begin(), wanted.end(), ' '), wanted.end());
+    EXPECT_EQ(text, wanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, WrapTest, ::testing::ValuesIn(wrapCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Both faces of a family are embedded where the text is bold in one place
+// and regular in another, each holding only its own glyphs.
+TEST_F(UnicodeTextTest, BoldAndRegularAreSeparateSubsets)
+{
+    Document document;
+    document.addPage();
+    document.setFont("Arial", "B", 12);
+    document.cell(0, 8, "\xD0\x90\xD0\x91", "", Advance::NextLine);
+    document.setFont("Arial", "", 12);
+    document.cell(0, 8, "\xD0\x92", "", Advance::NextLine);
+    std::string listed = fonts(write(document));
+    EXPECT_TRUE(std::regex_search(listed, std::regex(R"([A-Z]{6}\+NotoSans-Bold +CID TrueType)"))) << listed;
+    EXPECT_TRUE(std::regex_search(listed, std::regex(R"([A-Z]{6}\+NotoSans-Regular +CID TrueType)")))
+        << listed;
+    // Each subset holds .notdef and its own letters.
+    const std::string& qdf = m_content.qdf;
+    static const std::regex widthsArray(R"(/W \[\s*0\s*\[([-0-9\s]+)\]\s*\])");
+    std::vector<std::size_t> counts;
+    for (auto it = std::sregex_iterator(qdf.begin(), qdf.end(), widthsArray); it != std::sregex_iterator();
+         ++it) {
+        std::istringstream numbers((*it)[1].str());
+        counts.push_back(std::distance(std::istream_iterator<int>(numbers), std::istream_iterator<int>()));
+    }
+    std::sort(counts.begin(), counts.end());
+    EXPECT_EQ(counts, (std::vector<std::size_t>{2, 3}));
+}
+
+}  // namespace
+}  // namespace pricelist::pdf
