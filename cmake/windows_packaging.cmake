@@ -80,7 +80,8 @@ endfunction()
 # The licences of what is shipped, from Debian's copyright files of the same
 # sources (the SDK is built from Debian's source packages). Qt's file also
 # covers the code Qt carries inside its DLLs (HarfBuzz, FreeType, libpng,
-# PCRE2, double-conversion, md4c); HarfBuzz's own notice is added as well.
+# PCRE2, double-conversion, md4c); HarfBuzz's own notice is added as well,
+# for the copy the program itself links.
 function(pricelist_windows_licences)
     set(notices
         "Qt=libqt6core6"
@@ -91,7 +92,8 @@ function(pricelist_windows_licences)
         "giflib=libgif7"
         "libdeflate=libdeflate0"
         "zlib=libz-mingw-w64"
-        "HarfBuzz=libharfbuzz0b")
+        "HarfBuzz=libharfbuzz0b"
+        "FriBidi=libfribidi0")
     foreach(notice IN LISTS notices)
         string(REPLACE "=" ";" parts ${notice})
         list(GET parts 0 name)
@@ -106,6 +108,12 @@ function(pricelist_windows_licences)
     # runtime library exception (both in the notices above).
     install(FILES /usr/share/common-licenses/LGPL-3 DESTINATION ${CMAKE_INSTALL_BINDIR}/licenses RENAME LGPL-3.txt)
     install(FILES /usr/share/common-licenses/GPL-3 DESTINATION ${CMAKE_INSTALL_BINDIR}/licenses RENAME GPL-3.txt)
+    # The fonts embedded in the program for text outside Windows-1252.
+    set(fonts ${PROJECT_SOURCE_DIR}/src/core/pdf/text/fonts)
+    install(FILES ${fonts}/LICENSE-OFL-1.1.txt DESTINATION ${CMAKE_INSTALL_BINDIR}/licenses
+        RENAME Noto-fonts-OFL-1.1.txt)
+    install(FILES ${fonts}/LICENSE-Apache-2.0.txt DESTINATION ${CMAKE_INSTALL_BINDIR}/licenses
+        RENAME DroidSansFallback-Apache-2.0.txt)
 endfunction()
 
 function(pricelist_windows_cpack)

@@ -28,7 +28,7 @@ fi
 if [[ "${1:-}" == "--tests" || "${1:-}" == "--windows" ]]; then
     packages+=(
         binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev qt6-base-dev-tools
-        nsis gcc-mingw-w64-base mingw-w64-common libharfbuzz0b
+        nsis gcc-mingw-w64-base mingw-w64-common libharfbuzz0b libfribidi0
         wine wine64 xvfb xauth sqlite3
     )
 fi
