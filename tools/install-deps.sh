@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages the program needs to build and run;
 # with --package, also those that make its Debian package and try it in a
-# fresh Debian (debootstrap); with --tests, those and what its tests,
+# fresh Debian (debootstrap); with --windows, those the Windows release needs
+# (cross compilers, NSIS, the licence files it ships, Wine and a virtual
+# display for its smoke test); with --tests, all of those and what its tests,
 # benchmarks, fuzzers and package checks need.
 set -euo pipefail
 
@@ -19,9 +21,15 @@ if [[ "${1:-}" == "--tests" ]]; then
         libgtest-dev libgmock-dev libbenchmark-dev
         desktop-file-utils appstream lintian xdg-user-dirs
         qpdf poppler-utils
-        binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix
         clang
         locales-all
+    )
+fi
+if [[ "${1:-}" == "--tests" || "${1:-}" == "--windows" ]]; then
+    packages+=(
+        binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev qt6-base-dev-tools
+        nsis gcc-mingw-w64-base mingw-w64-common libharfbuzz0b libfribidi0
+        wine wine64 xvfb xauth sqlite3
     )
 fi
 

@@ -2,7 +2,9 @@
 # Installs what the tests need, builds everything from scratch and runs every
 # test headless: the whole suite, the core's tests again under AddressSanitizer
 # and UndefinedBehaviorSanitizer, a bounded fuzzing run of the image readers,
-# and checks of the Debian package and the files it installs.
+# checks of the Debian package and the files it installs, and, where the
+# Windows SDK is found, the Windows phase: the cross build, every test under
+# Wine, the release packages and their smoke test.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -62,6 +64,27 @@ runTests "$root/build/sanitize" \
 
 echo "== Fuzz the image readers for a bounded time"
 "$root/fuzz/run.sh" "$root/build/fuzz" || { status=1; failed=$((failed + 1)); }
+
+echo "== Windows: cross build, every test under Wine, the release and its smoke test"
+if sdk=$("$root/tools/windows/sdk.sh" 2>&1); then
+    export PRICELIST_WINDOWS_SDK=$sdk
+    windows=$root/build/windows
+    started=$SECONDS
+    (cd "$root" && cmake --preset windows)
+    cmake --build "$windows" --parallel "$jobs"
+    built=$SECONDS
+    WINEPREFIX=$windows/wine "$root/tools/windows/wine-prefix.sh"
+    runTests "$windows"
+    tested=$SECONDS
+    "$root/tools/windows/package.sh" "$windows"
+    packaged=$SECONDS
+    "$root/tools/windows/smoke.sh" "$root/build/windows-smoke" && passed=$((passed + 1)) ||
+        { status=1; failed=$((failed + 1)); }
+    echo "Windows phase: build $((built - started)) s, tests $((tested - built)) s," \
+        "packages $((packaged - tested)) s, smoke test $((SECONDS - packaged)) s"
+else
+    echo "Windows phase skipped: $sdk"
+fi
 
 echo "Summary: $passed passed, $failed failed"
 exit "$status"

@@ -133,6 +133,12 @@ Result<HANDLE> openExisting(const std::string& name, const std::wstring& target,
     return handle;
 }
 
+bool reservationUnsupported(DWORD error)
+{
+    return error == ERROR_CALL_NOT_IMPLEMENTED || error == ERROR_NOT_SUPPORTED ||
+           error == ERROR_INVALID_FUNCTION;
+}
+
 Status writeAll(HANDLE handle, std::string_view bytes, const std::string& name)
 {
     while (!bytes.empty()) {
@@ -234,8 +240,13 @@ Status OutputFile::write(std::string_view bytes)
         // overwritten, so a full disk refuses the write with the old file whole.
         FILE_ALLOCATION_INFO allocation{};
         allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(m_written + bytes.size());
+        // Where the file system or the system offers no reservation (Wine, some
+        // network shares), the content is still written, unreserved.
         if (!SetFileInformationByHandle(m_handle, FileAllocationInfo, &allocation, sizeof allocation)) {
-            return fileError("write", m_name, GetLastError());
+            const DWORD error = GetLastError();
+            if (!reservationUnsupported(error)) {
+                return fileError("write", m_name, error);
+            }
         }
     }
     Status written = writeAll(m_handle, bytes, m_name);

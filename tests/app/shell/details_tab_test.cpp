@@ -13,13 +13,20 @@
 #include <QTest>
 
 #include <optional>
+#ifdef _WIN32
+#include "windows_api.h"
+#else
 #include <sys/stat.h>
+
+#include <cerrno>
+#endif
 
 #include "details_tab.h"
 #include "price_list_action.h"
 #include "recording_presenter.h"
 #include "scratch_store.h"
 #include "store/store.h"
+#include "system_error.h"
 
 using namespace pricelist;
 using testing::RecordingPresenter;
@@ -246,7 +253,13 @@ void DetailsTabTest::unreadablePickShowsTheError()
     QCOMPARE(dialogs.shown.size(), qsizetype(1));
     QCOMPARE(dialogs.shown[0].title, QStringLiteral("Error"));
     QCOMPARE(dialogs.shown[0].parent, m_window.get());
-    QCOMPARE(dialogs.shown[0].text, "Open " + gone + ": No such file or directory");
+#ifdef _WIN32
+    const unsigned long fileNotFound = ERROR_FILE_NOT_FOUND;
+#else
+    const unsigned long fileNotFound = ENOENT;
+#endif
+    QCOMPARE(dialogs.shown[0].text,
+             "Open " + gone + ": " + QString::fromStdString(systemErrorMessage(fileNotFound)));
     QCOMPARE(tab.bLogo()->text(), QStringLiteral("/kept/logo.jpg"));
 }
 
@@ -254,8 +267,14 @@ void DetailsTabTest::hostilePickIsRefusedAtOnce_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
+#ifdef _WIN32
+    // The never-ending device, by its name in any folder.
+    QTest::newRow("NUL") << "NUL"
+                         << "not a regular file";
+#else
     QTest::newRow("FIFO") << "fifo.png" << "not a regular file";
     QTest::newRow("symbolic link to /dev/zero") << "zero.png" << "not a regular file";
+#endif
     QTest::newRow("1 GiB sparse file") << "huge.jpg" << "larger than 32 MiB, too large for a logo";
 }
 
@@ -264,8 +283,10 @@ void DetailsTabTest::hostilePickIsRefusedAtOnce()
 {
     QFETCH(QString, name);
     QFETCH(QString, reason);
+#ifndef _WIN32
     QVERIFY(::mkfifo(QFile::encodeName(m_store->path("fifo.png")).constData(), 0644) == 0);
     QVERIFY(QFile::link("/dev/zero", m_store->path("zero.png")));
+#endif
     QFile huge(m_store->path("huge.jpg"));
     QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64{1} << 30));
     huge.close();

@@ -31,8 +31,9 @@ Run runDriver(const QString& folder, const QStringList& arguments = {})
     }
     run.exitCode = process.exitCode();
     run.exitStatus = process.exitStatus();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
+    // Windows ends the lines of a text stream with CR LF.
+    run.out = QString::fromUtf8(process.readAllStandardOutput()).remove(QLatin1Char('\r'));
+    run.err = QString::fromUtf8(process.readAllStandardError()).remove(QLatin1Char('\r'));
     return run;
 }
 

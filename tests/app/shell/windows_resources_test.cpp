@@ -1,8 +1,6 @@
-// The executable's Windows identity: compiles the resource script with the
-// MinGW resource compiler and reads back the compiled records.
+// The executable's Windows identity: reads the icon, version record and
+// manifest back out of the built program's resource section.
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
 #include <QtEndian>
@@ -52,22 +50,103 @@ struct Resource {
     QByteArray data;
 };
 
-// Resources by (type, id). A record with a named type or id fails the read.
-std::optional<std::map<std::pair<int, int>, Resource>> readResFile(const QByteArray& file)
+using Resources = std::map<std::pair<int, int>, Resource>;
+
+// Where the resource section sits in the file, read from the PE headers.
+struct ResourceSection {
+    qsizetype fileOffset = 0;  // the resource directory's first byte in the file
+    quint32 rva = 0;           // its address once loaded
+    quint32 size = 0;
+};
+
+std::optional<ResourceSection> findResourceSection(const QByteArray& file)
 {
-    std::map<std::pair<int, int>, Resource> resources;
-    qsizetype at = 0;
-    while (at + 32 <= file.size()) {
-        const quint32 dataSize = dword(file, at);
-        const quint32 headerSize = dword(file, at + 4);
-        if (word(file, at + 8) != 0xFFFF || word(file, at + 12) != 0xFFFF)
+    if (file.size() < 0x40 || !file.startsWith("MZ")) {
+        return std::nullopt;
+    }
+    const qsizetype pe = dword(file, 0x3C);
+    if (pe + 24 > file.size() || file.mid(pe, 4) != QByteArray("PE\0\0", 4)) {
+        return std::nullopt;
+    }
+    const int sections = word(file, pe + 6);
+    const qsizetype optionalHeader = pe + 24;
+    const qsizetype sectionTable = optionalHeader + word(file, pe + 20);
+    // PE32+ only: the data directories start 112 bytes into its optional header.
+    if (word(file, optionalHeader) != 0x20B || sectionTable + sections * 40 > file.size()) {
+        return std::nullopt;
+    }
+    constexpr int resourceDirectory = 2;
+    ResourceSection found;
+    found.rva = dword(file, optionalHeader + 112 + resourceDirectory * 8);
+    found.size = dword(file, optionalHeader + 112 + resourceDirectory * 8 + 4);
+    for (int i = 0; i < sections; ++i) {
+        const qsizetype header = sectionTable + i * 40;
+        const quint32 address = dword(file, header + 12);
+        const quint32 rawSize = dword(file, header + 16);
+        if (found.rva >= address && found.rva + found.size <= address + rawSize) {
+            found.fileOffset = dword(file, header + 20) + (found.rva - address);
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
+// The entries of one level of the resource tree: id and the offset (within
+// the section) of the next level. A named entry fails the read.
+std::optional<std::vector<std::pair<int, quint32>>>
+directoryEntries(const QByteArray& file, const ResourceSection& section, quint32 offset)
+{
+    const qsizetype at = section.fileOffset + offset;
+    if (offset + 16 > section.size || word(file, at + 12) != 0) {
+        return std::nullopt;
+    }
+    std::vector<std::pair<int, quint32>> entries;
+    const int count = word(file, at + 14);
+    for (int i = 0; i < count; ++i) {
+        const quint32 id = dword(file, at + 16 + i * 8);
+        const quint32 next = dword(file, at + 16 + i * 8 + 4);
+        if (id & 0x80000000u) {
             return std::nullopt;
-        const int type = word(file, at + 10);
-        const int id = word(file, at + 14);
-        const int language = word(file, at + 16 + 6);
-        if (type != 0)  // the first, empty record only marks a 32-bit file
-            resources[{type, id}] = {language, file.mid(at + headerSize, dataSize)};
-        at = alignedTo4(at + headerSize + dataSize);
+        }
+        entries.emplace_back(int(id), next);
+    }
+    return entries;
+}
+
+// Resources by (type, id), read from a PE file's resource tree: type, id and
+// language, each level one directory, then the data entry.
+std::optional<Resources> readResources(const QByteArray& file)
+{
+    const auto section = findResourceSection(file);
+    if (!section) {
+        return std::nullopt;
+    }
+    constexpr quint32 subdirectory = 0x80000000u;
+    Resources resources;
+    const auto types = directoryEntries(file, *section, 0);
+    if (!types) {
+        return std::nullopt;
+    }
+    for (const auto& [type, typeNext] : *types) {
+        const auto ids = directoryEntries(file, *section, typeNext & ~subdirectory);
+        if (!(typeNext & subdirectory) || !ids) {
+            return std::nullopt;
+        }
+        for (const auto& [id, idNext] : *ids) {
+            const auto languages = directoryEntries(file, *section, idNext & ~subdirectory);
+            if (!(idNext & subdirectory) || !languages || languages->size() != 1) {
+                return std::nullopt;
+            }
+            const auto& [language, dataEntry] = languages->front();
+            const qsizetype entry = section->fileOffset + dataEntry;
+            const quint32 dataRva = dword(file, entry);
+            const quint32 dataSize = dword(file, entry + 4);
+            if (dataRva < section->rva || dataRva + dataSize > section->rva + section->size) {
+                return std::nullopt;
+            }
+            resources[{type, id}] = {language,
+                                     file.mid(section->fileOffset + (dataRva - section->rva), dataSize)};
+        }
     }
     return resources;
 }
@@ -136,21 +215,17 @@ private slots:
     void manifest();
 
 private:
-    std::map<std::pair<int, int>, Resource> m_resources;
+    Resources m_resources;
 };
 
 void WindowsResourcesTest::initTestCase()
 {
-    QTemporaryDir out;
-    const QString res = out.filePath("pricelist.res");
-    QProcess windres;
-    windres.start(QStringLiteral(WINDRES),
-                  {QStringLiteral("--preprocessor=" HOST_C_COMPILER), "--preprocessor-arg=-E",
-                   "--preprocessor-arg=-xc-header", "--preprocessor-arg=-DRC_INVOKED", "-J", "rc", "-O",
-                   "res", "-i", QStringLiteral(RESOURCE_SCRIPT), "-o", res});
-    QVERIFY(windres.waitForFinished(60000));
-    QVERIFY2(windres.exitCode() == 0, windres.readAllStandardError().constData());
-    const auto resources = readResFile(fileBytes(res));
+    const QByteArray program = fileBytes(QStringLiteral(PROGRAM));
+    QVERIFY2(!program.isEmpty(), PROGRAM);
+    // A graphical program: the subsystem field says Windows GUI (2), not console (3).
+    const qsizetype pe = dword(program, 0x3C);
+    QCOMPARE(word(program, pe + 24 + 68), quint16(2));
+    const auto resources = readResources(program);
     QVERIFY(resources);
     m_resources = *resources;
 }

@@ -5,13 +5,16 @@
 #include <ctime>
 #include <filesystem>
 #include <set>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include "document/price_list_layout.h"
 #include "pdf/core_fonts.h"
 #include "pdf/number_format.h"
 #include "file_bytes.h"
 #include "pdf_reader.h"
+#include "platform.h"
 #include "png_maker.h"
 #include "scratch_folder.h"
 #include "write_refusals.h"
@@ -126,8 +129,7 @@ std::set<std::string> generationLines(std::time_t first, std::time_t last)
 {
     std::set<std::string> lines;
     for (std::time_t moment = first; moment <= last; ++moment) {
-        std::tm local{};
-        localtime_r(&moment, &local);
+        const std::tm local = testing::localTime(moment);
         std::string line = "Generated On: ";
         for (auto [value, width, separator] : {std::tuple{local.tm_mday, 2, "-"},
                                                {local.tm_mon + 1, 2, "-"},
@@ -384,7 +386,7 @@ TEST_F(PriceListTest, AMissingLogoWritesNothing)
     BusinessDetails details = shop;
     details.logo = m_directory.file("gone.png");
     Status status = writePriceList(details, numberedItems(3), "Pricelist.pdf");
-    EXPECT_EQ(status.message(), "open " + details.logo + ": No such file or directory");
+    EXPECT_EQ(status.message(), "open " + details.logo + ": " + testing::reason(testing::Fault::fileMissing));
     EXPECT_EQ(testing::readFile("Pricelist.pdf"), "previous");
     EXPECT_EQ(m_directory.entries(), std::vector<std::string>{"Pricelist.pdf"});
 }
@@ -392,11 +394,17 @@ TEST_F(PriceListTest, AMissingLogoWritesNothing)
 TEST_F(PriceListTest, ALogoThatIsNoSmallPictureWritesNothing)
 {
     testing::writeFile("Pricelist.pdf", "previous");
-    fs::create_symlink("/dev/zero", "zero.png");
-    ASSERT_EQ(::mkfifo("fifo.png", 0644), 0);
     testing::writeFile("huge.jpg", "");
     fs::resize_file("huge.jpg", std::uintmax_t{1} << 30);
-    for (const char* logo : {"zero.png", "fifo.png", "huge.jpg"}) {
+#ifdef _WIN32
+    // Windows' never-ending device.
+    const auto logos = {"NUL", "huge.jpg"};
+#else
+    fs::create_symlink("/dev/zero", "zero.png");
+    ASSERT_EQ(::mkfifo("fifo.png", 0644), 0);
+    const auto logos = {"zero.png", "fifo.png", "huge.jpg"};
+#endif
+    for (const char* logo : logos) {
         BusinessDetails details = shop;
         details.logo = logo;
         EXPECT_FALSE(writePriceList(details, numberedItems(3), "Pricelist.pdf").ok()) << logo;
@@ -408,9 +416,11 @@ TEST_F(PriceListTest, AnUnwritableFileIsReportedAndTheOldOneKept)
 {
     fs::create_directory("Pricelist.pdf");
     EXPECT_EQ(writePriceList(shop, numberedItems(3), "Pricelist.pdf").message(),
-              "open Pricelist.pdf: Is a directory");
+              "open Pricelist.pdf: " + testing::reason(testing::Fault::isAFolder));
     fs::remove("Pricelist.pdf");
 
+#ifndef _WIN32
+    // Windows has no file size limit to make the write fail part way.
     testing::writeFile("Pricelist.pdf", "previous");
     Status status;
     {
@@ -420,6 +430,7 @@ TEST_F(PriceListTest, AnUnwritableFileIsReportedAndTheOldOneKept)
     EXPECT_EQ(status.message(), "write Pricelist.pdf: File too large");
     EXPECT_EQ(testing::readFile("Pricelist.pdf"), "previous");
     EXPECT_EQ(m_directory.entries(), std::vector<std::string>{"Pricelist.pdf"});
+#endif
 }
 
 TEST_F(PriceListTest, ReplacesThePreviousList)

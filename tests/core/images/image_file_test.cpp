@@ -7,12 +7,16 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include "windows_api.h"
+#else
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include "image_fixtures.h"
 #include "pdf/images/logo_file.h"
+#include "platform.h"
 #include "scratch_folder.h"
 
 namespace pricelist::pdf {
@@ -32,7 +36,7 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
     }
 
-    static std::string reason(int code) { return std::strerror(code); }
+    static std::string reason(testing::Fault fault) { return testing::reason(fault); }
 
 private:
     testing::ScratchFolder m_folder;
@@ -71,12 +75,12 @@ TEST_F(ImageFileTest, PathErrorsInTheWritersWords)
         std::string message;
     };
     for (const Case& c : {
-             Case{"missing.png", "open missing.png: " + reason(ENOENT)},
+             Case{"missing.png", "open missing.png: " + reason(testing::Fault::fileMissing)},
              // The file is opened before its type is looked at.
-             Case{"missing.bmp", "open missing.bmp: " + reason(ENOENT)},
-             Case{"missing", "open missing: " + reason(ENOENT)},
-             Case{"plain/logo.png", "open plain/logo.png: " + reason(ENOTDIR)},
-             Case{"folder.png", "open folder.png: " + reason(EISDIR)},
+             Case{"missing.bmp", "open missing.bmp: " + reason(testing::Fault::fileMissing)},
+             Case{"missing", "open missing: " + reason(testing::Fault::fileMissing)},
+             Case{"plain/logo.png", "open plain/logo.png: " + reason(testing::Fault::underAFile)},
+             Case{"folder.png", "open folder.png: " + reason(testing::Fault::isAFolder)},
              Case{"logo", "image file has no extension and no type was specified: logo"},
              Case{"pictures.v2/logo",
                   "image file has no extension and no type was specified: pictures.v2/logo"},
@@ -93,8 +97,19 @@ TEST_F(ImageFileTest, PathErrorsInTheWritersWords)
 // nothing may wait on it, and nothing past the limit is read.
 TEST_F(ImageFileTest, HostileFilesAreRefusedBeforeReading)
 {
+#ifdef _WIN32
+    // Windows' pipe and device: a named pipe nobody writes to, and NUL. Each
+    // of the two opens below takes a pipe instance of its own.
+    HANDLE pipes[2];
+    for (HANDLE& pipe : pipes) {
+        pipe = CreateNamedPipeW(L"\\\\.\\pipe\\pricelist-logo", PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE,
+                                PIPE_UNLIMITED_INSTANCES, 0, 0, 0, nullptr);
+        ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    }
+#else
     ASSERT_EQ(::mkfifo("fifo.png", 0644), 0);
     fs::create_symlink("/dev/zero", "zero.png");
+#endif
     write("sparse.jpg", "");
     fs::resize_file("sparse.jpg", std::uintmax_t{1} << 30);
     write("over.jpg", "");
@@ -105,15 +120,25 @@ TEST_F(ImageFileTest, HostileFilesAreRefusedBeforeReading)
         std::string message;
     };
     for (const Case& c : {
+#ifdef _WIN32
+             Case{R"(\\.\pipe\pricelist-logo)", R"(open \\.\pipe\pricelist-logo: not a regular file)"},
+             Case{"NUL", "open NUL: not a regular file"},
+#else
              Case{"fifo.png", "open fifo.png: not a regular file"},
              Case{"zero.png", "open zero.png: not a regular file"},
              Case{"/dev/null", "open /dev/null: not a regular file"},
+#endif
              Case{"sparse.jpg", "open sparse.jpg: larger than 32 MiB, too large for a logo"},
              Case{"over.jpg", "open over.jpg: larger than 32 MiB, too large for a logo"},
          }) {
         EXPECT_EQ(readImageFile(c.path).message(), c.message) << c.path;
         EXPECT_EQ(checkLogoFile(c.path).message(), c.message) << c.path;
     }
+#ifdef _WIN32
+    for (HANDLE pipe : pipes) {
+        CloseHandle(pipe);
+    }
+#endif
 }
 
 TEST_F(ImageFileTest, ALogoAtTheLimitIsRead)
@@ -130,6 +155,9 @@ TEST_F(ImageFileTest, ALogoAtTheLimitIsRead)
 
 TEST_F(ImageFileTest, ANeverEndingLogoTakesNoMemory)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: Windows has no never-ending file such as /dev/zero to name as a logo";
+#else
     fs::create_symlink("/dev/zero", "logo.png");
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
@@ -138,6 +166,7 @@ TEST_F(ImageFileTest, ANeverEndingLogoTakesNoMemory)
     getrusage(RUSAGE_SELF, &after);
     // ru_maxrss is in KiB; the peak may grow by far less than the limit.
     EXPECT_LT((after.ru_maxrss - before.ru_maxrss) * 1024, static_cast<long>(maxLogoFileBytes / 8));
+#endif
 }
 
 TEST_F(ImageFileTest, ContentMustMatchTheExtension)

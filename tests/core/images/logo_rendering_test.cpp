@@ -14,6 +14,7 @@
 #include "file_bytes.h"
 #include "image_fixtures.h"
 #include "page_raster.h"
+#include "platform.h"
 #include "scratch_folder.h"
 #include "tool_run.h"
 
@@ -159,7 +160,7 @@ TEST_F(LogoOnPriceList, BadLogoLeavesThePreviousFile)
          {Case{fixturePath("truncated.png"), "unexpected end of PNG buffer"},
           Case{fixturePath("truncated.jpg"), "Premature end of JPEG file"},
           Case{fixturePath("rgb_coded.jpg"), "image JPEG buffer has unsupported color space (RGB)"},
-          Case{missing, "open " + missing + ": " + std::strerror(ENOENT)}}) {
+          Case{missing, "open " + missing + ": " + testing::reason(testing::Fault::fileMissing)}}) {
         Status written = writeWithLogo(c.logo);
         ASSERT_FALSE(written.ok()) << c.logo;
         EXPECT_EQ(written.message(), c.message);

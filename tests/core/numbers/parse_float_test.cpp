@@ -11,6 +11,7 @@
 #include <limits>
 #include <string>
 
+#include "locale_guard.h"
 
 namespace pricelist {
 namespace {
@@ -138,12 +139,12 @@ INSTANTIATE_TEST_SUITE_P(Texts, ParseFloat, ::testing::ValuesIn(parseCases));
 // locale must not change any result.
 TEST(ParseFloatLocale, SameUnderACommaDecimalLocale)
 {
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+    // The shared guard, which also knows the locale's name on Windows.
+    pricelist::testing::ScopedLocale locale;
+    if (!locale.set("de_DE.UTF-8"))
         GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
     for (const ParseCase& c : parseCases)
         expectParses(c);
-    std::setlocale(LC_ALL, previous.c_str());
 }
 
 }  // namespace

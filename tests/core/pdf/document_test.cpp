@@ -8,6 +8,7 @@
 #include "pdf/pdf_file.h"
 #include "file_bytes.h"
 #include "pdf_reader.h"
+#include "platform.h"
 #include "scratch_folder.h"
 #include "system_error.h"
 
@@ -315,10 +316,8 @@ TEST_F(DocumentTest, InformationFontsAndVersion)
     std::string created = match[1];
     ASSERT_TRUE(std::regex_search(content.qdf, match, std::regex(R"(/ModDate \((D:\d{14})\))")));
     EXPECT_EQ(match[1], created);
-    std::tm first{};
-    std::tm last{};
-    localtime_r(&before, &first);
-    localtime_r(&after, &last);
+    const std::tm first = testing::localTime(before);
+    const std::tm last = testing::localTime(after);
     EXPECT_GE(created, pdfDate(first));
     EXPECT_LE(created, pdfDate(last));
 
@@ -393,7 +392,7 @@ public:
     {
         m_written += bytes.substr(0, m_limit - m_written.size());
         if (m_written.size() < bytes.size()) {
-            return fileError("write", "Pricelist.pdf", ENOSPC);
+            return fileError("write", "Pricelist.pdf", testing::errorCode(testing::Fault::diskFull));
         }
         return Status::success();
     }
@@ -410,7 +409,8 @@ TEST_F(DocumentTest, AFailingSinkIsTheResult)
     document.setFont("Arial", "", 11);
     document.addPage();
     FailingSink sink(100);
-    EXPECT_EQ(document.output(sink).message(), "write Pricelist.pdf: No space left on device");
+    EXPECT_EQ(document.output(sink).message(),
+              "write Pricelist.pdf: " + testing::reason(testing::Fault::diskFull));
     EXPECT_EQ(sink.written().substr(0, 9), "%PDF-1.3\n");
 
     // The finished document can still go elsewhere, unchanged.

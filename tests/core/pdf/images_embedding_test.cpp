@@ -4,6 +4,7 @@
 #include "page_raster.h"
 #include "pdf/document.h"
 #include "pdf_reader.h"
+#include "platform.h"
 #include "png_maker.h"
 #include "scratch_folder.h"
 
@@ -106,7 +107,7 @@ TEST(LogoErrorTest, AnUnreadableLogoIsTheDocumentsError)
     document.addPage();
     document.image(missing, 15, 10, 30, 30);
     document.cell(0, 8, "not drawn");
-    std::string expected = "open " + missing + ": No such file or directory";
+    std::string expected = "open " + missing + ": " + testing::reason(testing::Fault::fileMissing);
     EXPECT_EQ(document.status().message(), expected);
     EXPECT_EQ(document.save(directory.file("out.pdf")).message(), expected);
     EXPECT_TRUE(directory.entries().empty());

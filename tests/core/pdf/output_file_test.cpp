@@ -4,15 +4,18 @@
 
 #include <csignal>
 #include <filesystem>
+#ifndef _WIN32
 #include <linux/fs.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "file_bytes.h"
 #include "pdf/document.h"
 #include "pdf_reader.h"
+#include "platform.h"
 #include "scratch_folder.h"
 #include "write_refusals.h"
 
@@ -40,21 +43,29 @@ protected:
 
 TEST_F(OutputFileTest, ReplacesTheFileWholeAndKeepsItsPermissions)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: permission bits; a Windows file keeps its attributes";
+#else
     testing::writeFile("Pricelist.pdf", "old");
     fs::permissions("Pricelist.pdf", fs::perms(0640));
     ASSERT_TRUE(writeWhole("Pricelist.pdf", "new content").ok());
     EXPECT_EQ(testing::readFile("Pricelist.pdf"), "new content");
     EXPECT_EQ(fs::status("Pricelist.pdf").permissions(), fs::perms(0640));
     EXPECT_EQ(m_directory.entries(), std::vector<std::string>{"Pricelist.pdf"});
+#endif
 }
 
 TEST_F(OutputFileTest, ANewFileHasTheUsualPermissions)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: permission bits and the umask";
+#else
     mode_t mask = umask(022);
     Status written = writeWhole("Pricelist.pdf", "new");
     umask(mask);
     ASSERT_TRUE(written.ok()) << written.message();
     EXPECT_EQ(fs::status("Pricelist.pdf").permissions(), fs::perms(0644));
+#endif
 }
 
 TEST_F(OutputFileTest, AnUncommittedFileLeavesNoTrace)
@@ -72,17 +83,21 @@ TEST_F(OutputFileTest, AnUncommittedFileLeavesNoTrace)
 
 TEST_F(OutputFileTest, FollowsASymbolicLink)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: a symbolic link needs a privilege on Windows";
+#else
     testing::writeFile("real.pdf", "old");
     fs::create_symlink("real.pdf", "Pricelist.pdf");
     ASSERT_TRUE(writeWhole("Pricelist.pdf", "new").ok());
     EXPECT_TRUE(fs::is_symlink("Pricelist.pdf"));
     EXPECT_EQ(testing::readFile("real.pdf"), "new");
+#endif
 }
 
 struct Unopenable {
     const char* name;
     const char* path;
-    const char* message;
+    testing::Fault fault;
 };
 
 // Printed by its name, not as the struct's raw bytes, in test listings and failures.
@@ -92,9 +107,9 @@ void PrintTo(const Unopenable& c, std::ostream* out)
 }
 
 const Unopenable unopenables[] = {
-    {"DirectoryWhereTheFileGoes", "Pricelist.pdf", "open Pricelist.pdf: Is a directory"},
-    {"PathUnderARegularFile", "file/Pricelist.pdf", "open file/Pricelist.pdf: Not a directory"},
-    {"MissingDirectory", "missing/Pricelist.pdf", "open missing/Pricelist.pdf: No such file or directory"},
+    {"DirectoryWhereTheFileGoes", "Pricelist.pdf", testing::Fault::isAFolder},
+    {"PathUnderARegularFile", "file/Pricelist.pdf", testing::Fault::underAFile},
+    {"MissingDirectory", "missing/Pricelist.pdf", testing::Fault::folderMissing},
 };
 
 class UnopenableTest : public OutputFileTest, public ::testing::WithParamInterface<Unopenable> {};
@@ -104,7 +119,8 @@ TEST_P(UnopenableTest, ReportsTheSystemsReason)
     fs::create_directory("Pricelist.pdf");
     testing::writeFile("Pricelist.pdf/inside", "kept");
     testing::writeFile("file", "a regular file");
-    EXPECT_EQ(writeWhole(GetParam().path, "new").message(), GetParam().message);
+    EXPECT_EQ(writeWhole(GetParam().path, "new").message(),
+              std::string("open ") + GetParam().path + ": " + testing::reason(GetParam().fault));
     EXPECT_EQ(testing::readFile("Pricelist.pdf/inside"), "kept");
     EXPECT_EQ(m_directory.entries(), (std::vector<std::string>{"Pricelist.pdf", "file"}));
 }
@@ -114,6 +130,9 @@ INSTANTIATE_TEST_SUITE_P(Paths, UnopenableTest, ::testing::ValuesIn(unopenables)
 
 TEST_F(OutputFileTest, ARefusedWriteKeepsTheOldFile)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: Windows has no file size limit to make a write fail part way";
+#else
     testing::writeFile("Pricelist.pdf", "the previous price list");
     // A file size limit makes the write fail part way, as a full disk would.
     Status written;
@@ -125,28 +144,41 @@ TEST_F(OutputFileTest, ARefusedWriteKeepsTheOldFile)
     EXPECT_EQ(written.message(), "write Pricelist.pdf: File too large");
     EXPECT_EQ(testing::readFile("Pricelist.pdf"), "the previous price list");
     EXPECT_EQ(m_directory.entries(), std::vector<std::string>{"Pricelist.pdf"});
+#endif
 }
 
 TEST_F(OutputFileTest, ADeviceIsWrittenInPlace)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: /dev/full and /dev/null; Windows has no full-disk device";
+#else
     EXPECT_EQ(writeWhole("/dev/full", "bytes").message(), "write /dev/full: No space left on device");
     ASSERT_TRUE(writeWhole("/dev/null", "bytes").ok());
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
+#endif
 }
 
+// On Windows the read-only attribute, which binds every user.
 TEST_F(OutputFileTest, AReadOnlyFileIsNotReplaced)
 {
+#ifndef _WIN32
     if (geteuid() == 0) {
         GTEST_SKIP() << "permission bits do not bind the superuser";
     }
+#endif
     testing::writeFile("Pricelist.pdf", "old");
     fs::permissions("Pricelist.pdf", fs::perms(0444));
-    EXPECT_EQ(writeWhole("Pricelist.pdf", "new").message(), "open Pricelist.pdf: Permission denied");
+    EXPECT_EQ(writeWhole("Pricelist.pdf", "new").message(),
+              "open Pricelist.pdf: " + testing::reason(testing::Fault::accessDenied));
+    fs::permissions("Pricelist.pdf", fs::perms(0644));
     EXPECT_EQ(testing::readFile("Pricelist.pdf"), "old");
 }
 
 TEST_F(OutputFileTest, AFileInAClosedFolderIsRewrittenInPlace)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: folder permission bits";
+#else
     if (geteuid() == 0) {
         GTEST_SKIP() << "permission bits do not bind the superuser";
     }
@@ -157,19 +189,27 @@ TEST_F(OutputFileTest, AFileInAClosedFolderIsRewrittenInPlace)
     fs::permissions("closed", fs::perms(0755));
     ASSERT_TRUE(written.ok()) << written.message();
     EXPECT_EQ(testing::readFile("closed/Pricelist.pdf"), "new");
+#endif
 }
 
 TEST_F(OutputFileTest, AFifoIsRefusedWithoutWaitingForAReader)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: a FIFO in the file system; Windows pipes live apart from folders";
+#else
     ASSERT_EQ(::mkfifo("Pricelist.pdf", 0644), 0);
     EXPECT_EQ(writeWhole("Pricelist.pdf", "new").message(), "open Pricelist.pdf: not a regular file");
     EXPECT_TRUE(fs::is_fifo("Pricelist.pdf"));
+#endif
 }
 
 // Without the guard's ignored signal, as the program runs: a write past the
 // file size limit must come back as an error instead of ending the process.
 TEST_F(OutputFileTest, AFileSizeLimitIsReportedNotFatal)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: a file size limit and its signal";
+#else
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -184,10 +224,14 @@ TEST_F(OutputFileTest, AFileSizeLimitIsReportedNotFatal)
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(m_directory.entries(), std::vector<std::string>{});
+#endif
 }
 
 TEST_F(OutputFileTest, TemporariesOfDeadWritersAreRemoved)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only here: a dead writer is made with fork";
+#else
     const pid_t gone = ::fork();
     ASSERT_GE(gone, 0);
     if (gone == 0) {
@@ -203,6 +247,7 @@ TEST_F(OutputFileTest, TemporariesOfDeadWritersAreRemoved)
     ASSERT_TRUE(writeWhole("Pricelist.pdf", "new").ok());
     EXPECT_EQ(m_directory.entries(),
               (std::vector<std::string>{living, ".Pricelist.pdf.tmp-notes", "Pricelist.pdf"}));
+#endif
 }
 
 // Where the folder takes no new file, the file is rewritten in place: the
@@ -210,6 +255,9 @@ TEST_F(OutputFileTest, TemporariesOfDeadWritersAreRemoved)
 // write while the old file is still whole.
 TEST_F(OutputFileTest, InPlaceAFullDiskKeepsTheOldFile)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: folder flags and a file size limit";
+#else
     fs::create_directory("closed");
     testing::writeFile("closed/Pricelist.pdf", "the previous price list");
     testing::ScopedFolderFlag closed("closed", FS_IMMUTABLE_FL);
@@ -226,12 +274,16 @@ TEST_F(OutputFileTest, InPlaceAFullDiskKeepsTheOldFile)
 
     ASSERT_TRUE(writeWhole("closed/Pricelist.pdf", "shorter").ok());
     EXPECT_EQ(testing::readFile("closed/Pricelist.pdf"), "shorter");
+#endif
 }
 
 // A folder may refuse the rename though the file can be written (a sticky
 // folder, a file held by a viewer on Windows): the content then goes in place.
 TEST_F(OutputFileTest, ARefusedRenameWritesInPlace)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: folder flags; windows_files_tests hold the file open as a viewer would";
+#else
     fs::create_directory("sticky");
     testing::writeFile("sticky/Pricelist.pdf", "the previous price list");
     Status written;
@@ -244,6 +296,7 @@ TEST_F(OutputFileTest, ARefusedRenameWritesInPlace)
     }
     ASSERT_TRUE(written.ok()) << written.message();
     EXPECT_EQ(testing::readFile("sticky/Pricelist.pdf"), "new");
+#endif
 }
 
 TEST_F(OutputFileTest, DocumentSaveGoesThroughTheReplacement)
@@ -254,7 +307,8 @@ TEST_F(OutputFileTest, DocumentSaveGoesThroughTheReplacement)
     document.setFont("Arial", "", 11);
     document.addPage();
     document.cell(0, 8, "saved");
-    EXPECT_EQ(document.save("blocked.pdf").message(), "open blocked.pdf: Is a directory");
+    EXPECT_EQ(document.save("blocked.pdf").message(),
+              "open blocked.pdf: " + testing::reason(testing::Fault::isAFolder));
     ASSERT_TRUE(document.save("Pricelist.pdf").ok());
     EXPECT_NE(testing::readPdf("Pricelist.pdf").find("saved"), nullptr);
     EXPECT_EQ(m_directory.entries(), (std::vector<std::string>{"Pricelist.pdf", "blocked.pdf"}));

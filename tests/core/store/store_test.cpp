@@ -155,10 +155,18 @@ TEST_F(StoreTests, ReloadOfAnUnopenableFileKeepsTheListEmpty)
     loadItemsFromDB();
 
     EXPECT_TRUE(items.empty());
+#ifdef _WIN32
+    // SQLite's Windows file layer gives no system error for a folder in the
+    // file's place on the first try, and ERROR_FILE_NOT_FOUND on the next.
+    const std::string expected = "unable to open database file";
+    EXPECT_EQ(out.text().substr(0, 21 + expected.size()), "Error loading items: " + expected);
+    EXPECT_EQ(readBusinessDetails().message().substr(0, expected.size()), expected);
+#else
     EXPECT_EQ(out.text(), "Error loading items: unable to open database file: " +
                               std::system_category().message(EISDIR) + "\n");
     EXPECT_EQ(readBusinessDetails().message(),
               "unable to open database file: " + std::system_category().message(EISDIR));
+#endif
 }
 
 // A price as typed, and the text SQLite stores for the number parseFloat

@@ -2,6 +2,8 @@
 
 #include <clocale>
 
+#include "platform.h"
+
 namespace pricelist::testing {
 
 ScopedLocale::ScopedLocale() : m_previous(std::setlocale(LC_ALL, nullptr))
@@ -15,7 +17,7 @@ ScopedLocale::~ScopedLocale()
 
 bool ScopedLocale::set(const std::string& locale)
 {
-    return std::setlocale(LC_ALL, locale.c_str()) != nullptr;
+    return std::setlocale(LC_ALL, systemLocaleName(locale).c_str()) != nullptr;
 }
 
 }  // namespace pricelist::testing

@@ -17,7 +17,8 @@ public:
     ScopedLocale(const ScopedLocale&) = delete;
     ScopedLocale& operator=(const ScopedLocale&) = delete;
 
-    // False when the locale is not installed.
+    // False when the locale is not installed. `locale` is a POSIX name
+    // ("de_DE.UTF-8"); Windows is given its own name for the same locale.
     bool set(const std::string& locale);
 
 private:

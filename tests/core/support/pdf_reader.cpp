@@ -14,6 +14,8 @@
 
 #include "file_bytes.h"
 
+#include "platform.h"
+
 namespace pricelist::testing {
 
 namespace {
@@ -310,7 +312,7 @@ PdfContent readPdf(const std::string& path)
         runTool({"qpdf", "--qdf", "--object-streams=disable", "--coalesce-contents", path, qdfPath});
     EXPECT_EQ(qdf.exitCode, 0) << qdf.output;
     content.qdf = readFile(qdfPath);
-    std::filesystem::remove(qdfPath);
+    std::filesystem::remove(utf8Path(qdfPath));
 
     auto fonts = fontNames(content.qdf);
     std::size_t at = 0;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <random>
 
+#include "platform.h"
+
 namespace pricelist::testing {
 
 namespace fs = std::filesystem;
@@ -29,13 +31,13 @@ fs::path makeUniqueFolder()
 
 }  // namespace
 
-ScratchFolder::ScratchFolder() : m_path(makeUniqueFolder().string()), m_previous(fs::current_path())
+ScratchFolder::ScratchFolder() : m_path(utf8Text(makeUniqueFolder())), m_previous(fs::current_path())
 {
     if (m_path.empty()) {
         ADD_FAILURE() << "cannot make a scratch folder in " << fs::temp_directory_path();
         return;
     }
-    fs::current_path(m_path);
+    fs::current_path(utf8Path(m_path));
 }
 
 ScratchFolder::~ScratchFolder()
@@ -43,20 +45,20 @@ ScratchFolder::~ScratchFolder()
     std::error_code ignored;
     fs::current_path(m_previous, ignored);
     if (!m_path.empty()) {
-        fs::remove_all(m_path, ignored);
+        fs::remove_all(utf8Path(m_path), ignored);
     }
 }
 
 std::string ScratchFolder::file(std::string_view name) const
 {
-    return (fs::path(m_path) / name).string();
+    return utf8Text(utf8Path(m_path) / utf8Path(std::string(name)));
 }
 
 std::vector<std::string> ScratchFolder::entries() const
 {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(m_path)) {
-        names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(utf8Path(m_path))) {
+        names.push_back(utf8Text(entry.path().filename()));
     }
     std::sort(names.begin(), names.end());
     return names;

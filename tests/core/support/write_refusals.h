@@ -1,5 +1,9 @@
 #pragma once
 
+// POSIX only: Windows has neither a per-process file size limit nor these
+// folder flags; its tests stage the same failures their own way.
+#ifndef _WIN32
+
 #include <sys/resource.h>
 
 #include <string>
@@ -41,3 +45,5 @@ private:
 };
 
 }  // namespace pricelist::testing
+
+#endif
