@@ -26,8 +26,9 @@ class Shop {
 public:
     Shop()
     {
-        if (!m_directory.isValid() || !QDir::setCurrent(m_directory.path()))
+        if (!m_directory.isValid() || !QDir::setCurrent(m_directory.path())) {
             std::abort();
+        }
         db = *Database::open("sqlite3", "./pricelist.db");
         initDB();
         const Status stored = db.inTransaction([] {
@@ -38,8 +39,9 @@ public:
             }
             return Status::success();
         });
-        if (!stored)
+        if (!stored) {
             std::abort();
+        }
         loadItemsFromDB();
         m_window = std::make_unique<QWidget>();
         ui::priceListTable = ui::buildPriceListTable();
@@ -68,8 +70,9 @@ std::unique_ptr<Shop> theShop;
 
 Shop& shop()
 {
-    if (!theShop)
+    if (!theShop) {
         theShop = std::make_unique<Shop>();
+    }
     return *theShop;
 }
 
@@ -152,10 +155,11 @@ void BM_scrollOnePage(benchmark::State& state)
     QScrollBar* scrollBar = ui::priceListTable->verticalScrollBar();
     int direction = 1;
     for (auto _ : state) {
-        if (scrollBar->value() == scrollBar->maximum())
+        if (scrollBar->value() == scrollBar->maximum()) {
             direction = -1;
-        else if (scrollBar->value() == 0)
+        } else if (scrollBar->value() == 0) {
             direction = 1;
+        }
         scrollBar->triggerAction(direction > 0 ? QAbstractSlider::SliderPageStepAdd
                                                : QAbstractSlider::SliderPageStepSub);
         ui::priceListTable->viewport()->repaint();
@@ -179,12 +183,14 @@ BENCHMARK(BM_scrollEndToEnd)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     theShop.reset();

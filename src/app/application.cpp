@@ -30,14 +30,16 @@ int runApplication(int& argc, char** argv, const StartupOptions& options)
         QString::fromUtf8(vendor::vendorUrl.data(), static_cast<qsizetype>(vendor::vendorUrl.size())));
 
     QApplication a(argc, argv);
-    if (options.applicationCreated)
+    if (options.applicationCreated) {
         options.applicationCreated();
+    }
     installTranslators(QLocale::system());
 
     MainWindow w(link);
     w.show();
-    if (options.windowShown)
+    if (options.windowShown) {
         options.windowShown(w);
+    }
     a.exec();
     return 0;
 }

@@ -30,8 +30,8 @@ BusinessDetails storedDetails()
     return details ? std::move(details).value() : BusinessDetails{};
 }
 
-void showBusinessDetails(const BusinessDetails& details, QLineEdit* bName, QLineEdit* bAddr, QLineEdit* bPhone,
-                         QLineEdit* bPostal, QLabel* bLogo)
+void showBusinessDetails(const BusinessDetails& details, QLineEdit* bName, QLineEdit* bAddr,
+                         QLineEdit* bPhone, QLineEdit* bPostal, QLabel* bLogo)
 {
     bName->setText(QString::fromStdString(details.name));
     bAddr->setText(QString::fromStdString(details.address));
@@ -125,8 +125,8 @@ void DetailsTab::logoPicked(const QString& path)
 void DetailsTab::save()
 {
     const BusinessDetails details{
-        storedText(m_name->text(), m_stored.name),     storedText(m_address->text(), m_stored.address),
-        storedText(m_phone->text(), m_stored.phone),   storedText(m_postal->text(), m_stored.postal),
+        storedText(m_name->text(), m_stored.name),   storedText(m_address->text(), m_stored.address),
+        storedText(m_phone->text(), m_stored.phone), storedText(m_postal->text(), m_stored.postal),
         storedText(m_logo->text(), m_stored.logo),
     };
     if (const Status saved = saveBusinessDetails(details); !saved) {

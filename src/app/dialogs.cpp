@@ -10,8 +10,9 @@ DialogPresenter* installedPresenter = nullptr;
 
 QString withCapitalFirstLetter(QString text)
 {
-    if (!text.isEmpty())
+    if (!text.isEmpty()) {
         text[0] = text[0].toUpper();
+    }
     return text;
 }
 

@@ -20,8 +20,9 @@ Hyperlink::Hyperlink(const QString& text, const QUrl& url, QWidget* parent) : QL
 
 void Hyperlink::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         open();
+    }
     QLabel::mouseReleaseEvent(event);
 }
 
@@ -37,8 +38,9 @@ void Hyperlink::keyPressEvent(QKeyEvent* event)
 void Hyperlink::open()
 {
     // A failure of the system to open the address is the toolkit's to log.
-    if (!m_url.isEmpty())
+    if (!m_url.isEmpty()) {
         QDesktopServices::openUrl(m_url);
+    }
 }
 
 }  // namespace pricelist::ui

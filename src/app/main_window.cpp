@@ -39,8 +39,9 @@ MainWindow::MainWindow(const QUrl& link, QWidget* parent) : QMainWindow(parent)
 MainWindow::~MainWindow()
 {
     // The table dies with this window; nobody may reach it afterwards.
-    if (priceListTable && isAncestorOf(priceListTable))
+    if (priceListTable && isAncestorOf(priceListTable)) {
         priceListTable = nullptr;
+    }
 }
 
 QWidget* MainWindow::buildItemsTab()

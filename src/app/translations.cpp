@@ -24,13 +24,16 @@ constexpr Catalogue catalogues[] = {
 QString supportedCatalogue(const QLocale& locale)
 {
     // Of Portuguese only Brazil's, of Chinese only the simplified script.
-    if (locale.language() == QLocale::Portuguese)
+    if (locale.language() == QLocale::Portuguese) {
         return locale.territory() == QLocale::Brazil ? QStringLiteral("pt_BR") : QString();
-    if (locale.language() == QLocale::Chinese)
+    }
+    if (locale.language() == QLocale::Chinese) {
         return locale.script() == QLocale::SimplifiedHanScript ? QStringLiteral("zh_CN") : QString();
+    }
     for (const Catalogue& catalogue : catalogues) {
-        if (catalogue.language == locale.language())
+        if (catalogue.language == locale.language()) {
             return QString::fromLatin1(catalogue.name);
+        }
     }
     return {};
 }
@@ -54,8 +57,9 @@ std::unique_ptr<QTranslator> loadQtBase(const QString& catalogue)
     const QString file = QStringLiteral("qtbase_") + catalogue;
     for (const QString& folder : {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
                                   QCoreApplication::applicationDirPath() + QStringLiteral("/translations")}) {
-        if (translator->load(file, folder))
+        if (translator->load(file, folder)) {
             return translator;
+        }
     }
     return nullptr;
 }
@@ -63,18 +67,21 @@ std::unique_ptr<QTranslator> loadQtBase(const QString& catalogue)
 std::unique_ptr<QTranslator> loadOurs(const QString& catalogue)
 {
     auto translator = std::make_unique<QTranslator>();
-    if (translator->load(QStringLiteral(":/i18n/pricelist_") + catalogue))
+    if (translator->load(QStringLiteral(":/i18n/pricelist_") + catalogue)) {
         return translator;
+    }
     return nullptr;
 }
 
 void install(std::unique_ptr<QTranslator>& slot, std::unique_ptr<QTranslator> translator)
 {
-    if (slot)
+    if (slot) {
         QCoreApplication::removeTranslator(slot.get());
+    }
     slot = std::move(translator);
-    if (slot)
+    if (slot) {
         QCoreApplication::installTranslator(slot.get());
+    }
 }
 
 }  // namespace
@@ -83,8 +90,9 @@ QString dialogLanguage(const QLocale& locale)
 {
     for (const QString& name : locale.uiLanguages()) {
         const QString catalogue = supportedCatalogue(QLocale(name));
-        if (!catalogue.isEmpty())
+        if (!catalogue.isEmpty()) {
             return catalogue == QLatin1String("en") ? QString() : catalogue;
+        }
     }
     return {};
 }

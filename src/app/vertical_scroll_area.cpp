@@ -19,16 +19,18 @@ int VerticalScrollArea::widthAround(int contentWidth) const
 QSize VerticalScrollArea::minimumSizeHint() const
 {
     const QSize base = QScrollArea::minimumSizeHint();
-    if (!widget())
+    if (!widget()) {
         return base;
+    }
     return {widthAround(widget()->minimumSizeHint().width()), base.height()};
 }
 
 QSize VerticalScrollArea::sizeHint() const
 {
     const QSize base = QScrollArea::sizeHint();
-    if (!widget())
+    if (!widget()) {
         return base;
+    }
     return {qMax(base.width(), widthAround(widget()->sizeHint().width())), base.height()};
 }
 

@@ -31,8 +31,7 @@ private:
 };
 
 // Outcome of an operation that yields a value: the value, or an Error.
-template <class T>
-class [[nodiscard]] Result {
+template <class T> class [[nodiscard]] Result {
 public:
     Result(T value) : m_state(std::move(value)) {}
     Result(Error error) : m_state(std::move(error)) {}
@@ -60,8 +59,7 @@ private:
 // The one spelling of a result that is deliberately not examined; a comment
 // beside each use says why. Unlike a cast to void, it also quiets the C
 // library's warn_unused_result.
-template <class T>
-constexpr void ignoreResult(const T&) noexcept
+template <class T> constexpr void ignoreResult(const T&) noexcept
 {
 }
 

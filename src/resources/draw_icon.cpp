@@ -82,8 +82,9 @@ void drawTable(QPainter& p)
     p.setPen(QPen(ink, 4));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(left, top, right - left, bottom - top));
-    for (int r = 1; r <= rows; ++r)
+    for (int r = 1; r <= rows; ++r) {
         p.drawLine(QPointF(left, top + r * rowHeight), QPointF(right, top + r * rowHeight));
+    }
     p.drawLine(QPointF(split, top), QPointF(split, bottom));
 
     drawBar(p, QRectF(128, top + 16, 96, 12), ink);

@@ -138,8 +138,9 @@ void showAddItemDialog(QWidget* w)
 
 void openDialog(int index)
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= items.size())
+    if (index < 0 || static_cast<std::size_t>(index) >= items.size()) {
         return;
+    }
     QWidget* w = mainWindow();
     // A copy: the dialog keeps its entry's ID across the reloads its submits cause.
     const Item it = items[static_cast<std::size_t>(index)];

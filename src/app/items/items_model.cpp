@@ -6,8 +6,9 @@ namespace pricelist::ui {
 
 int ItemsModel::rowCount(const QModelIndex& parent) const
 {
-    if (parent.isValid())
+    if (parent.isValid()) {
         return 0;
+    }
     return static_cast<int>(items.size()) + 1;
 }
 
@@ -18,25 +19,31 @@ int ItemsModel::columnCount(const QModelIndex& parent) const
 
 QVariant ItemsModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || role != Qt::DisplayRole)
+    if (!index.isValid() || role != Qt::DisplayRole) {
         return {};
+    }
     const int row = index.row();
     const int column = index.column();
     if (row == 0) {
-        if (column == itemColumn)
+        if (column == itemColumn) {
             return QStringLiteral("ITEM");
-        if (column == priceColumn)
+        }
+        if (column == priceColumn) {
             return QStringLiteral("PRICE");
+        }
         return {};
     }
     // A view may still ask for a row of the list before its last reload.
     const auto position = static_cast<std::size_t>(row - 1);
-    if (position >= items.size())
+    if (position >= items.size()) {
         return {};
-    if (column == itemColumn)
+    }
+    if (column == itemColumn) {
         return QString::fromStdString(items[position].Item);
-    if (column == priceColumn)
+    }
+    if (column == priceColumn) {
         return QString::fromStdString(items[position].Price);
+    }
     return {};
 }
 

@@ -10,8 +10,9 @@ namespace pricelist::ui {
 std::optional<double> parsePrice(const QString& text)
 {
     const std::optional<double> value = parseNumber(text.trimmed().toStdString());
-    if (!value || !std::isfinite(*value))
+    if (!value || !std::isfinite(*value)) {
         return std::nullopt;
+    }
     return value;
 }
 

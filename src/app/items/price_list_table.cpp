@@ -121,8 +121,9 @@ bool ItemsTableView::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn) {
         for (const auto& [row, cell] : m_cellsByRow) {
-            if (cell->editButton() != watched && cell->deleteButton() != watched)
+            if (cell->editButton() != watched && cell->deleteButton() != watched) {
                 continue;
+            }
             const QModelIndex index = m_model->index(row, ItemsModel::actionsColumn);
             selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
             scrollTo(index);
@@ -137,11 +138,13 @@ std::pair<int, int> ItemsTableView::rowsInView() const
 {
     const int left = columnViewportPosition(ItemsModel::actionsColumn);
     const QRect area = viewport()->rect();
-    if (left > area.right() || left + columnWidth(ItemsModel::actionsColumn) <= 0)
+    if (left > area.right() || left + columnWidth(ItemsModel::actionsColumn) <= 0) {
         return {0, -1};
+    }
     const int first = rowAt(0);
-    if (first < 0)
+    if (first < 0) {
         return {0, -1};
+    }
     const int last = rowAt(area.height() - 1);
     return {first, last < 0 ? m_model->rowCount() - 1 : last};
 }
@@ -178,12 +181,14 @@ void ItemsTableView::placeActionCellsOnce()
     // stand for another entry.
     QWidget* focus = QApplication::focusWidget();
     if (std::any_of(released.begin(), released.end(),
-                    [focus](ActionCell* cell) { return cell->isAncestorOf(focus); }))
+                    [focus](ActionCell* cell) { return cell->isAncestorOf(focus); })) {
         setFocus(Qt::OtherFocusReason);
+    }
     for (int row = first; row <= last; ++row) {
         ActionCell*& cell = m_cellsByRow[row];
-        if (!cell)
+        if (!cell) {
             cell = takeSpareCell(released);
+        }
         cell->showRow(row);
         cell->setGeometry(visualRect(m_model->index(row, ItemsModel::actionsColumn)));
         cell->show();
@@ -199,8 +204,9 @@ void ItemsTableView::placeActionCellsOnce()
 ActionCell* ItemsTableView::takeSpareCell(std::vector<ActionCell*>& released)
 {
     for (std::vector<ActionCell*>* pool : {&released, &m_spareCells}) {
-        if (pool->empty())
+        if (pool->empty()) {
             continue;
+        }
         ActionCell* cell = pool->back();
         pool->pop_back();
         return cell;
@@ -223,8 +229,9 @@ void ItemsTableView::chainTabOrder()
 {
     QWidget* previous = this;
     for (const auto& [row, cell] : m_cellsByRow) {
-        if (cell->row() < 1)
+        if (cell->row() < 1) {
             continue;
+        }
         setTabOrder(previous, cell->editButton());
         setTabOrder(cell->editButton(), cell->deleteButton());
         previous = cell->deleteButton();

@@ -2,9 +2,9 @@
 
 #include "document/price_format.h"
 #include "document/price_list_layout.h"
+#include "numbers/parse_float.h"
 #include "pdf/document.h"
 #include "pdf/local_time.h"
-#include "numbers/parse_float.h"
 #include "pdf/number_format.h"
 #include "vendor_contact.h"
 

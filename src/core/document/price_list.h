@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "models/business_details.h"
 #include "models/items.h"
 #include "status.h"
-#include "models/business_details.h"
 
 namespace pricelist {
 
@@ -13,7 +13,6 @@ namespace pricelist {
 // logo, title, generation time, framed item table, footer on every page) and
 // writes it to `path`. The file is replaced only when the whole document was
 // written; on any failure the previous file stays as it was.
-Status writePriceList(const BusinessDetails& details, const std::vector<Item>& rows,
-                      const std::string& path);
+Status writePriceList(const BusinessDetails& details, const std::vector<Item>& rows, const std::string& path);
 
 }  // namespace pricelist

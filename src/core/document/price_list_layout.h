@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "models/items.h"
 #include "models/business_details.h"
+#include "models/items.h"
 
 namespace pricelist {
 

@@ -37,8 +37,9 @@ bool equalsIgnoringCase(std::string_view text, std::string_view lowerWord)
 // "inf" and "infinity" with an optional sign, "nan" without one, any case.
 std::optional<double> special(std::string_view text)
 {
-    if (equalsIgnoringCase(text, "nan"))
+    if (equalsIgnoringCase(text, "nan")) {
         return std::numeric_limits<double>::quiet_NaN();
+    }
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
@@ -66,23 +67,28 @@ public:
     std::optional<Number> scan()
     {
         Number number;
-        if (peek() == '+' || peek() == '-')
+        if (peek() == '+' || peek() == '-') {
             number.negative = take() == '-';
+        }
         if (peek() == '0' && (peek(1) == 'x' || peek(1) == 'X')) {
             number.hex = true;
             m_pos += 2;
         }
         const auto isDigit = number.hex ? isHexDigit : isDecimalDigit;
-        if (!mantissa(isDigit, number.body))
+        if (!mantissa(isDigit, number.body)) {
             return std::nullopt;
+        }
         const char mark = peek();
         const bool hasExponent = number.hex ? (mark == 'p' || mark == 'P') : (mark == 'e' || mark == 'E');
-        if (number.hex && !hasExponent)
+        if (number.hex && !hasExponent) {
             return std::nullopt;  // a hexadecimal number needs its binary exponent
-        if (hasExponent && !exponent(number.body))
+        }
+        if (hasExponent && !exponent(number.body)) {
             return std::nullopt;
-        if (m_pos != m_text.size())
+        }
+        if (m_pos != m_text.size()) {
             return std::nullopt;
+        }
         return number;
     }
 
@@ -102,8 +108,9 @@ private:
                 any = true;
             } else if (peek() == '_') {
                 const bool betweenDigits = m_pos > 0 && isDigit(m_text[m_pos - 1]) && isDigit(peek(1));
-                if (!betweenDigits)
+                if (!betweenDigits) {
                     return false;
+                }
                 ++m_pos;
             } else {
                 return true;
@@ -114,12 +121,14 @@ private:
     bool mantissa(bool (*isDigit)(char), std::string& out)
     {
         bool any = false;
-        if (!digits(isDigit, out, any))
+        if (!digits(isDigit, out, any)) {
             return false;
+        }
         if (peek() == '.') {
             out += take();
-            if (!digits(isDigit, out, any))
+            if (!digits(isDigit, out, any)) {
                 return false;
+            }
         }
         return any;
     }
@@ -127,8 +136,9 @@ private:
     bool exponent(std::string& out)
     {
         out += take();
-        if (peek() == '+' || peek() == '-')
+        if (peek() == '+' || peek() == '-') {
             out += take();
+        }
         bool any = false;
         return digits(isDecimalDigit, out, any) && any;
     }
@@ -146,20 +156,24 @@ bool beyondLargest(const Number& number)
     const std::size_t end = std::min(body.find_first_of(number.hex ? "pP" : "eE"), body.size());
     const std::size_t point = std::min(body.find('.'), end);
     const std::size_t first = body.find_first_not_of("0.");
-    if (first >= end)
+    if (first >= end) {
         return false;
+    }
     const std::int64_t place = first < point ? static_cast<std::int64_t>(point - first) - 1
                                              : -static_cast<std::int64_t>(first - point);
     std::int64_t exponent = 0;
     if (end < body.size()) {
         std::size_t i = end + 1;
         const bool negative = body[i] == '-';
-        if (body[i] == '+' || body[i] == '-')
+        if (body[i] == '+' || body[i] == '-') {
             ++i;
-        for (; i < body.size(); ++i)
+        }
+        for (; i < body.size(); ++i) {
             exponent = std::min<std::int64_t>(exponent * 10 + (body[i] - '0'), 1'000'000'000);
-        if (negative)
+        }
+        if (negative) {
             exponent = -exponent;
+        }
     }
     return place * (number.hex ? 4 : 1) + exponent > 0;
 }
@@ -168,21 +182,24 @@ bool beyondLargest(const Number& number)
 
 std::optional<double> parseNumber(std::string_view text)
 {
-    if (std::optional<double> value = special(text))
+    if (std::optional<double> value = special(text)) {
         return value;
+    }
     std::optional<Number> number = Scanner(text).scan();
-    if (!number)
+    if (!number) {
         return std::nullopt;
+    }
 
     double value = 0.0;
     const char* first = number->body.data();
     const char* last = first + number->body.size();
     const auto format = number->hex ? std::chars_format::hex : std::chars_format::general;
     const auto [end, error] = std::from_chars(first, last, value, format);
-    if (error == std::errc::result_out_of_range)
+    if (error == std::errc::result_out_of_range) {
         value = beyondLargest(*number) ? std::numeric_limits<double>::infinity() : 0.0;
-    else if (error != std::errc() || end != last)
+    } else if (error != std::errc() || end != last) {
         return std::nullopt;
+    }
     return number->negative ? -value : value;
 }
 

@@ -94,7 +94,8 @@ void removeAbandonedTemporaries(const std::string& target)
     const std::string directory = directoryOf(target);
     const std::string_view namePrefix = std::string_view(prefix).substr(directory.size());
     std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(directory.empty() ? "." : directory, ignored)) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(directory.empty() ? "." : directory, ignored)) {
         const std::string name = entry.path().filename().string();
         if (name.compare(0, namePrefix.size(), namePrefix) != 0) {
             continue;
@@ -235,8 +236,8 @@ Status OutputFile::write(std::string_view bytes)
     if (m_mode == Mode::InPlace) {
         // The new size is taken from the disk before the first old byte is
         // overwritten, so a full disk refuses the write with the old file whole.
-        const int reserved = ::posix_fallocate(m_handle, static_cast<off_t>(m_written),
-                                               static_cast<off_t>(bytes.size()));
+        const int reserved =
+            ::posix_fallocate(m_handle, static_cast<off_t>(m_written), static_cast<off_t>(bytes.size()));
         if (reserved != 0) {
             return systemError("write", m_name, reserved);
         }
@@ -299,7 +300,8 @@ Status OutputFile::commitInPlace(unsigned long renameError)
         if (count == 0) {
             break;
         }
-        if (Status copied = inPlace->write(std::string_view(buffer, static_cast<std::size_t>(count))); !copied) {
+        if (Status copied = inPlace->write(std::string_view(buffer, static_cast<std::size_t>(count)));
+            !copied) {
             return copied;
         }
         offset += count;

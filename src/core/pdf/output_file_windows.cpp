@@ -33,7 +33,8 @@ std::wstring resolvedTarget(const std::wstring& path)
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
         return path;
     }
-    HANDLE file = CreateFileW(path.c_str(), 0, shareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE file =
+        CreateFileW(path.c_str(), 0, shareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return path;
     }
@@ -67,7 +68,8 @@ std::wstring temporaryPrefix(const std::wstring& target)
 std::wstring temporaryName(const std::wstring& target)
 {
     static std::atomic<unsigned> counter{0};
-    return temporaryPrefix(target) + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
+    return temporaryPrefix(target) + std::to_wstring(GetCurrentProcessId()) + L"-" +
+           std::to_wstring(counter++);
 }
 
 // The process id in a temporary file's name, or 0 for a name of another shape.
@@ -165,8 +167,9 @@ OutputFile::OutputFile(std::string name, Path target, Path temporary, Handle han
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : m_name(std::move(other.m_name)), m_target(std::move(other.m_target)),
-      m_temporary(std::move(other.m_temporary)), m_handle(std::exchange(other.m_handle, INVALID_HANDLE_VALUE)),
-      m_mode(other.m_mode), m_written(other.m_written)
+      m_temporary(std::move(other.m_temporary)),
+      m_handle(std::exchange(other.m_handle, INVALID_HANDLE_VALUE)), m_mode(other.m_mode),
+      m_written(other.m_written)
 {
     other.m_temporary.clear();
 }
@@ -279,7 +282,8 @@ Status OutputFile::commit()
     // The move needs the temporary file closed; it is reopened should the
     // move be refused.
     CloseHandle(std::exchange(m_handle, INVALID_HANDLE_VALUE));
-    if (!MoveFileExW(m_temporary.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveFileExW(m_temporary.c_str(), m_target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return commitInPlace(GetLastError());
     }
     m_temporary.clear();

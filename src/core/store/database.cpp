@@ -18,16 +18,18 @@ namespace {
 // own words ("unable to open database file") do not say what to fix.
 Error errorFrom(sqlite3* connection, int code)
 {
-    if (!connection)
+    if (!connection) {
         return Error{sqlite3_errstr(code)};
+    }
     std::string message = sqlite3_errmsg(connection);
     const int extended = sqlite3_extended_errcode(connection);
     const int primary = extended & 0xff;
     const bool fileFailure =
         primary == SQLITE_CANTOPEN || (primary == SQLITE_IOERR && extended != SQLITE_IOERR_NOMEM);
     if (fileFailure) {
-        if (const int systemError = sqlite3_system_errno(connection); systemError != 0)
+        if (const int systemError = sqlite3_system_errno(connection); systemError != 0) {
             message += ": " + systemErrorMessage(static_cast<unsigned long>(systemError));
+        }
     }
     return Error{std::move(message)};
 }
@@ -53,10 +55,12 @@ Result<Statement> prepare(sqlite3* connection, std::string_view sql)
     sqlite3_stmt* raw = nullptr;
     const int code = sqlite3_prepare_v2(connection, sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
     Statement statement(raw);
-    if (code != SQLITE_OK)
+    if (code != SQLITE_OK) {
         return errorFrom(connection, code);
-    if (!statement)
+    }
+    if (!statement) {
         return Error{"empty statement"};
+    }
     return statement;
 }
 
@@ -77,8 +81,9 @@ Status bind(sqlite3_stmt* statement, std::initializer_list<Param> params)
         } else {
             code = sqlite3_bind_double(statement, index, std::get<double>(param));
         }
-        if (code != SQLITE_OK)
+        if (code != SQLITE_OK) {
             return errorFrom(sqlite3_db_handle(statement), code);
+        }
         ++index;
     }
     return Status::success();
@@ -88,18 +93,21 @@ Status bind(sqlite3_stmt* statement, std::initializer_list<Param> params)
 Status runToEnd(sqlite3_stmt* statement)
 {
     int code = SQLITE_ROW;
-    while (code == SQLITE_ROW)
+    while (code == SQLITE_ROW) {
         code = sqlite3_step(statement);
-    if (code != SQLITE_DONE)
+    }
+    if (code != SQLITE_DONE) {
         return errorFrom(sqlite3_db_handle(statement), code);
+    }
     return Status::success();
 }
 
 Status runOn(sqlite3* connection, std::string_view sql)
 {
     Result<Statement> statement = prepare(connection, sql);
-    if (!statement)
+    if (!statement) {
         return statement.status();
+    }
     return runToEnd(statement->get());
 }
 
@@ -134,19 +142,22 @@ Cursor::~Cursor() = default;
 
 bool Cursor::next()
 {
-    if (!m_statement)
+    if (!m_statement) {
         return false;
-    if (m_pending)
+    }
+    if (m_pending) {
         m_pending = false;
-    else if (m_lastStep == SQLITE_ROW)
+    } else if (m_lastStep == SQLITE_ROW) {
         m_lastStep = sqlite3_step(m_statement.get());
+    }
     return m_lastStep == SQLITE_ROW;
 }
 
 Status Cursor::read(std::initializer_list<std::string*> columns) const
 {
-    if (!m_statement || m_pending || m_lastStep != SQLITE_ROW)
+    if (!m_statement || m_pending || m_lastStep != SQLITE_ROW) {
         return Error{"no row to read"};
+    }
     sqlite3_stmt* statement = m_statement.get();
     // In serialized mode every column call takes and releases the
     // connection's mutex. Held for the whole row, the values can be read
@@ -174,8 +185,9 @@ Status Cursor::read(std::initializer_list<std::string*> columns) const
 
 Status Cursor::status() const
 {
-    if (!m_statement || m_lastStep == SQLITE_ROW || m_lastStep == SQLITE_DONE)
+    if (!m_statement || m_lastStep == SQLITE_ROW || m_lastStep == SQLITE_DONE) {
         return Status::success();
+    }
     return errorFrom(sqlite3_db_handle(m_statement.get()), m_lastStep);
 }
 
@@ -194,30 +206,36 @@ Database::~Database() = default;
 
 Result<Database> Database::open(std::string_view driverName, std::string dataSourceName)
 {
-    if (driverName != "sqlite3")
+    if (driverName != "sqlite3") {
         return Error{"unknown database driver \"" + std::string(driverName) + "\""};
-    if (sqlite3_threadsafe() == 0)
+    }
+    if (sqlite3_threadsafe() == 0) {
         return Error{"the SQLite library was built without thread safety"};
+    }
     return Database(std::move(dataSourceName));
 }
 
 Status Database::connect()
 {
-    if (m_connection)
+    if (m_connection) {
         return Status::success();
-    if (m_path.empty())
+    }
+    if (m_path.empty()) {
         return Error{"no database file given"};
+    }
 
     sqlite3* raw = nullptr;
     const int code = sqlite3_open_v2(
         m_path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     // Owned even when opening failed: SQLite hands out a handle that carries the error.
     std::unique_ptr<sqlite3, Closer> connection(raw);
-    if (code != SQLITE_OK)
+    if (code != SQLITE_OK) {
         return errorFrom(raw, code);
+    }
     for (std::string_view pragma : sql::connectionPragmas) {
-        if (Status set = runOn(raw, pragma); !set)
+        if (Status set = runOn(raw, pragma); !set) {
             return set;  // the half-set connection closes here; the next statement starts over
+        }
     }
     static std::uint64_t connectionsOpened = 0;
     m_connection = std::move(connection);
@@ -228,8 +246,9 @@ Status Database::connect()
 Status Database::execute(std::string_view sql, std::initializer_list<Param> params)
 {
     Result<Cursor> cursor = query(sql, params);
-    if (!cursor)
+    if (!cursor) {
         return cursor.status();
+    }
     while (cursor->next()) {
     }
     return cursor->status();
@@ -237,16 +256,20 @@ Status Database::execute(std::string_view sql, std::initializer_list<Param> para
 
 Result<Cursor> Database::query(std::string_view sql, std::initializer_list<Param> params)
 {
-    if (Status connected = connect(); !connected)
+    if (Status connected = connect(); !connected) {
         return Error{connected.message()};
+    }
     Result<Statement> statement = prepare(m_connection.get(), sql);
-    if (!statement)
+    if (!statement) {
         return Error{statement.message()};
-    if (Status bound = bind(statement->get(), params); !bound)
+    }
+    if (Status bound = bind(statement->get(), params); !bound) {
         return Error{bound.message()};
+    }
     const int firstStep = sqlite3_step(statement->get());
-    if (firstStep != SQLITE_ROW && firstStep != SQLITE_DONE)
+    if (firstStep != SQLITE_ROW && firstStep != SQLITE_DONE) {
         return errorFrom(m_connection.get(), firstStep);
+    }
     return Cursor(statement->release(), firstStep);
 }
 
@@ -254,11 +277,13 @@ Status Database::queryRow(std::string_view sql, std::initializer_list<std::strin
                           std::initializer_list<Param> params)
 {
     Result<Cursor> cursor = query(sql, params);
-    if (!cursor)
+    if (!cursor) {
         return cursor.status();
+    }
     if (!cursor->next()) {
-        if (Status failed = cursor->status(); !failed)
+        if (Status failed = cursor->status(); !failed) {
             return failed;
+        }
         return Error{"no row in the result"};
     }
     return cursor->read(columns);
@@ -289,8 +314,9 @@ Status Database::commit()
     Status committed = execute("COMMIT");
     // A commit that could not take its lock leaves the transaction open; end
     // it so that later statements are committed by themselves again.
-    if (!committed)
+    if (!committed) {
         rollback();
+    }
     return committed;
 }
 

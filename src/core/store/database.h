@@ -81,8 +81,7 @@ public:
 
     // Runs `body` inside one transaction: committed when it succeeds, rolled
     // back when it fails, so either all of its statements stick or none do.
-    template <class Body>
-    Status inTransaction(Body&& body);
+    template <class Body> Status inTransaction(Body&& body);
 
     // How many rows the last INSERT, UPDATE or DELETE changed.
     int changes() const;
@@ -109,11 +108,11 @@ private:
     std::uint64_t m_connectionNumber = 0;
 };
 
-template <class Body>
-Status Database::inTransaction(Body&& body)
+template <class Body> Status Database::inTransaction(Body&& body)
 {
-    if (Status started = begin(); !started)
+    if (Status started = begin(); !started) {
         return started;
+    }
     Status outcome = body();
     if (!outcome) {
         rollback();

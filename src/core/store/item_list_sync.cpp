@@ -27,8 +27,9 @@ bool keyBefore(std::string_view a, std::string_view b)
 // The entry with key `id` in a list in ascending key order, or end().
 std::vector<Item>::iterator findEntry(std::vector<Item>& list, const std::string& id)
 {
-    auto found = std::lower_bound(list.begin(), list.end(), id,
-                                  [](const Item& item, const std::string& key) { return keyBefore(item.ID, key); });
+    auto found = std::lower_bound(list.begin(), list.end(), id, [](const Item& item, const std::string& key) {
+        return keyBefore(item.ID, key);
+    });
     return found != list.end() && found->ID == id ? found : list.end();
 }
 

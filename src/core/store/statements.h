@@ -6,22 +6,20 @@
 // positional: see the callers for what each binds as text or as float.
 namespace pricelist::sql {
 
-inline constexpr std::string_view createBusinessTable =
-    "CREATE TABLE IF NOT EXISTS business(\n"
-    "\t\tid INTEGER PRIMARY KEY AUTOINCREMENT,\n"
-    "\t\tname TEXT,\n"
-    "\t\taddress TEXT,\n"
-    "\t\tphone TEXT,\n"
-    "\t\tpostal TEXT,\n"
-    "\t\tlogo TEXT\n"
-    "\t);";
+inline constexpr std::string_view createBusinessTable = "CREATE TABLE IF NOT EXISTS business(\n"
+                                                        "\t\tid INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+                                                        "\t\tname TEXT,\n"
+                                                        "\t\taddress TEXT,\n"
+                                                        "\t\tphone TEXT,\n"
+                                                        "\t\tpostal TEXT,\n"
+                                                        "\t\tlogo TEXT\n"
+                                                        "\t);";
 
-inline constexpr std::string_view createItemsTable =
-    "CREATE TABLE IF NOT EXISTS items(\n"
-    "\t\tid INTEGER PRIMARY KEY AUTOINCREMENT,\n"
-    "\t\titem TEXT,\n"
-    "\t\tprice TEXT\n"
-    "\t);";
+inline constexpr std::string_view createItemsTable = "CREATE TABLE IF NOT EXISTS items(\n"
+                                                     "\t\tid INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+                                                     "\t\titem TEXT,\n"
+                                                     "\t\tprice TEXT\n"
+                                                     "\t);";
 
 // Run once on each new connection, in this order, before any other statement.
 inline constexpr std::string_view connectionPragmas[] = {

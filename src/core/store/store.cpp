@@ -114,7 +114,8 @@ Result<BusinessDetails> readBusinessDetails()
     }
     // A NULL column, which only another program can store, ends the reading
     // with the columns before it filled.
-    ignoreResult(row->read({&details.name, &details.address, &details.phone, &details.postal, &details.logo}));
+    ignoreResult(
+        row->read({&details.name, &details.address, &details.phone, &details.postal, &details.logo}));
     return details;
 }
 

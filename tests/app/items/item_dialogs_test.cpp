@@ -11,9 +11,9 @@
 #include "items/item_dialogs.h"
 #include "items/price_list_table.h"
 #include "items_fixture.h"
+#include "store/store.h"
 #include "stored_rows.h"
 #include "widget_finders.h"
-#include "store/store.h"
 
 using namespace pricelist;
 using namespace pricelist::testing;
@@ -111,8 +111,9 @@ private:
     {
         QList<Message> messages = m_fixture.presenter.shown;
         for (Message& message : messages) {
-            if (message.parent != m_fixture.window())
+            if (message.parent != m_fixture.window()) {
                 message.text += QStringLiteral(" (not over the main window)");
+            }
             message.parent = nullptr;
         }
         return messages;
@@ -167,8 +168,9 @@ void ItemDialogsTest::addRequiresBothFields()
 void ItemDialogsTest::addRefusesAPriceThatIsNoNumber_data()
 {
     QTest::addColumn<QString>("price");
-    for (const char* price : {"abc", "1,500", "Ksh 200", "200 abc", "   ", "nan", "1e400"})
+    for (const char* price : {"abc", "1,500", "Ksh 200", "200 abc", "   ", "nan", "1e400"}) {
         QTest::newRow(price) << QString::fromLatin1(price);
+    }
 }
 
 void ItemDialogsTest::addRefusesAPriceThatIsNoNumber()
@@ -266,10 +268,11 @@ void ItemDialogsTest::closingStoresNothing()
     const OpenDialog add = openAdd();
     const QPointer<QDialog> dialog = add.dialog;
     add.type(QStringLiteral("Sugar 1kg"), QStringLiteral("200"));
-    if (byEscape)
+    if (byEscape) {
         QTest::keyClick(add.priceEntry, Qt::Key_Escape);
-    else
+    } else {
         add.cancel();
+    }
 
     QVERIFY(!dialog || !dialog->isVisible());
     QTRY_VERIFY(!dialog);  // made anew each time, so this one goes
@@ -329,8 +332,9 @@ void ItemDialogsTest::editOfAnEntryWithoutPriceOpensEmpty()
 void ItemDialogsTest::editRefusesAPriceThatIsNoNumber_data()
 {
     QTest::addColumn<QString>("price");
-    for (const char* price : {"", "  ", "abc", "1,500", "200 abc", "inf"})
+    for (const char* price : {"", "  ", "abc", "1,500", "200 abc", "inf"}) {
         QTest::newRow(*price ? price : "cleared") << QString::fromLatin1(price);
+    }
 }
 
 void ItemDialogsTest::editRefusesAPriceThatIsNoNumber()
@@ -398,7 +402,8 @@ void ItemDialogsTest::aVeryLongNameIsStoredWhole()
     retype(add.priceEntry, QStringLiteral("5"));
     add.submit();
 
-    QCOMPARE(shown(), (QList<Message>{{QStringLiteral("Success"), QStringLiteral("Item added successfully"), nullptr}}));
+    QCOMPARE(shown(), (QList<Message>{
+                          {QStringLiteral("Success"), QStringLiteral("Item added successfully"), nullptr}}));
     QCOMPARE(storedRows(), QStringList{"1|" + name + "|5.0"});
 }
 

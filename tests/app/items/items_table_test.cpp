@@ -33,12 +33,14 @@ QString cellText(int row, int column)
 QString nameEditedFromRow(QWidget* window, int row)
 {
     QPushButton* edit = rowButton(row, QStringLiteral("Edit"));
-    if (!edit)
+    if (!edit) {
         return QStringLiteral("<no edit button on row %1>").arg(row);
+    }
     QTest::mouseClick(edit, Qt::LeftButton);
     QDialog* dialog = visibleDialog(window);
-    if (!dialog)
+    if (!dialog) {
         return QStringLiteral("<no dialog>");
+    }
     const QString name = entryFor(dialog, QStringLiteral("Item"))->text();
     dialog->reject();
     return name;
@@ -48,16 +50,18 @@ QString nameEditedFromRow(QWidget* window, int row)
 bool clickRowButton(int row, const QString& name)
 {
     QPushButton* button = rowButton(row, name);
-    if (button)
+    if (button) {
         QTest::mouseClick(button, Qt::LeftButton);
+    }
     return button;
 }
 
 int visibleButtons()
 {
     int count = 0;
-    for (QPushButton* button : priceListTable->viewport()->findChildren<QPushButton*>())
+    for (QPushButton* button : priceListTable->viewport()->findChildren<QPushButton*>()) {
         count += button->isVisible();
+    }
     return count;
 }
 

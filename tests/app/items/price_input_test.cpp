@@ -58,8 +58,9 @@ void PriceInputTest::refusesWhatIsNoFiniteNumber_data()
          {"",     "   ",       "abc", "1,500", "Ksh 200", "200 abc", "2 00",    "$200", ".",     "-",
           "+",    "e5",        "1e",  "1e+",   "1e5.5",   "1.2.3",   "_1",      "1_",   "1__0",  "1_.5",
           "1._5", "1e_5",      "0x",  "0x1",   "0x1.8",   "0xp1",    "0x_1p0",  "0x1p", "0x1e1", "1p3",
-          "inf",  "-Infinity", "nan", "NaN",   "1e400",   "-1e400",  "0x1p2000"})
+          "inf",  "-Infinity", "nan", "NaN",   "1e400",   "-1e400",  "0x1p2000"}) {
         QTest::newRow(*text ? text : "empty") << QString::fromLatin1(text);
+    }
 }
 
 void PriceInputTest::refusesWhatIsNoFiniteNumber()
@@ -78,10 +79,12 @@ void PriceInputTest::agreesWithParseFloatOnWhatANumberIs()
     const QByteArray alphabet = "01.eE+-_a";
     QList<QByteArray> texts{QByteArray()};
     for (qsizetype start = 0; start < texts.size(); ++start) {
-        if (texts[start].size() == 5)
+        if (texts[start].size() == 5) {
             continue;
-        for (char c : alphabet)
+        }
+        for (char c : alphabet) {
             texts.append(texts[start] + c);
+        }
     }
     int numbers = 0;
     for (const QByteArray& text : texts) {

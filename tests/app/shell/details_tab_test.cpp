@@ -41,13 +41,15 @@ struct StoredRow {
 std::optional<std::vector<StoredRow>> storedRows()
 {
     Result<Cursor> cursor = db.query("SELECT id, name, address, phone, postal, logo FROM business");
-    if (!cursor)
+    if (!cursor) {
         return std::nullopt;
+    }
     std::vector<StoredRow> rows;
     while (cursor->next()) {
         std::string id, name, address, phone, postal, logo;
-        if (!cursor->read({&id, &name, &address, &phone, &postal, &logo}))
+        if (!cursor->read({&id, &name, &address, &phone, &postal, &logo})) {
             return std::nullopt;
+        }
         rows.push_back({QString::fromStdString(id), QString::fromStdString(name),
                         QString::fromStdString(address), QString::fromStdString(phone),
                         QString::fromStdString(postal), QString::fromStdString(logo)});
@@ -272,10 +274,13 @@ void DetailsTabTest::hostilePickIsRefusedAtOnce_data()
     QTest::newRow("NUL") << "NUL"
                          << "not a regular file";
 #else
-    QTest::newRow("FIFO") << "fifo.png" << "not a regular file";
-    QTest::newRow("symbolic link to /dev/zero") << "zero.png" << "not a regular file";
+    QTest::newRow("FIFO") << "fifo.png"
+                          << "not a regular file";
+    QTest::newRow("symbolic link to /dev/zero") << "zero.png"
+                                                << "not a regular file";
 #endif
-    QTest::newRow("1 GiB sparse file") << "huge.jpg" << "larger than 32 MiB, too large for a logo";
+    QTest::newRow("1 GiB sparse file") << "huge.jpg"
+                                       << "larger than 32 MiB, too large for a logo";
 }
 
 // Nothing the picker is given may block the window or be read whole.
@@ -390,8 +395,9 @@ void DetailsTabTest::fileDialogListsImagesInAnyCase()
     QVERIFY(folder.mkdir("holiday"));
     const QStringList listed{"a.jpg", "b.png", "c.jpeg", "logo.PNG", "photo.Jpeg", "SHOT.JPG", "x.y.png"};
     const QStringList hidden{"logo.gif", "logo", "logo.png.bak", "jpg", "notes.txt", "photo.jpe"};
-    for (const QString& name : listed + hidden)
+    for (const QString& name : listed + hidden) {
         touch(folder.filePath(name));
+    }
 
     ui::DetailsTab tab(m_window.get());
     QFileDialog* fd = openPicker(tab);
@@ -403,8 +409,9 @@ void DetailsTabTest::fileDialogListsImagesInAnyCase()
     const QStringList expected = QStringList{"holiday"} + listed;
     QStringList names;
     QTRY_COMPARE_WITH_TIMEOUT(view->model()->rowCount(view->rootIndex()), expected.size(), 10000);
-    for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+    for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
         names << view->model()->index(row, 0, view->rootIndex()).data().toString();
+    }
     names.sort(Qt::CaseInsensitive);
     QStringList sorted = expected;
     sorted.sort(Qt::CaseInsensitive);
@@ -415,8 +422,9 @@ void DetailsTabTest::fileDialogListsImagesInAnyCase()
 void DetailsTabTest::savedDetailsHeadThePriceList()
 {
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-    if (pdftotext.isEmpty())
+    if (pdftotext.isEmpty()) {
         QSKIP("pdftotext (poppler-utils) is not installed");
+    }
 
     RecordingPresenter dialogs;
     ui::DetailsTab tab(m_window.get());

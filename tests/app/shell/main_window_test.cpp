@@ -14,9 +14,9 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
-#include <QVBoxLayout>
 
 #include "app_metadata.h"
 #include "contact_tab.h"
@@ -288,8 +288,9 @@ void MainWindowTest::hyperlinkWithoutAddressDoesNothing()
     QTest::mouseClick(hyperlink, Qt::LeftButton);
     hyperlink->setFocus();
     QTest::keyClick(hyperlink, Qt::Key_Space);
-    for (const char* scheme : {"https", "http", "file"})
+    for (const char* scheme : {"https", "http", "file"}) {
         QDesktopServices::unsetUrlHandler(scheme);
+    }
     QVERIFY(browser.opened.isEmpty());
 }
 

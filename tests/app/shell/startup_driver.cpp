@@ -15,8 +15,9 @@ int main(int argc, char* argv[])
     pricelist::registerAppMetadata();
 
     pricelist::ui::StartupOptions options;
-    if (argc > 1)
+    if (argc > 1) {
         options.driverName = argv[1];
+    }
     options.applicationCreated = pricelist::applyAppIcon;
     options.windowShown = [](pricelist::ui::MainWindow& w) {
         std::printf("window: %s, tab: %s\n", qPrintable(w.windowTitle()),

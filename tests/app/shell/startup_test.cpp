@@ -41,17 +41,20 @@ Run runDriver(const QString& folder, const QStringList& arguments = {})
 QStringList tablesOf(const QString& path)
 {
     auto opened = pricelist::Database::open("sqlite3", path.toStdString());
-    if (!opened)
+    if (!opened) {
         return {QStringLiteral("cannot open: ") + QString::fromStdString(opened.message())};
+    }
     pricelist::Database file = std::move(opened).value();
     auto cursor = file.query("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
-    if (!cursor)
+    if (!cursor) {
         return {QStringLiteral("cannot query: ") + QString::fromStdString(cursor.message())};
+    }
     QStringList names;
     while (cursor->next()) {
         std::string name;
-        if (cursor->read({&name}))
+        if (cursor->read({&name})) {
             names << QString::fromStdString(name);
+        }
     }
     return names;
 }

@@ -38,8 +38,9 @@ QString utf16Text(const QByteArray& data, qsizetype& at)
     while (at + 1 < data.size()) {
         const quint16 unit = word(data, at);
         at += 2;
-        if (unit == 0)
+        if (unit == 0) {
             break;
+        }
         text += QChar(unit);
     }
     return text;
@@ -161,9 +162,11 @@ struct VersionNode {
 
     const VersionNode* child(const QString& name) const
     {
-        for (const VersionNode& node : children)
-            if (node.key == name)
+        for (const VersionNode& node : children) {
+            if (node.key == name) {
                 return &node;
+            }
+        }
         return nullptr;
     }
 };
@@ -188,8 +191,9 @@ VersionNode readVersionNode(const QByteArray& data, qsizetype start)
     at = alignedTo4(at);
     while (at + 6 <= start + length) {
         const qsizetype childLength = word(data, at);
-        if (childLength == 0)
+        if (childLength == 0) {
             break;
+        }
         node.children.push_back(readVersionNode(data, at));
         at = alignedTo4(at + childLength);
     }
@@ -280,8 +284,9 @@ void WindowsResourcesTest::versionRecord()
     const VersionNode& table = strings->children.front();
     QCOMPARE(table.key, QStringLiteral("00000000"));
     std::map<QString, QString> values;
-    for (const VersionNode& value : table.children)
+    for (const VersionNode& value : table.children) {
         values[value.key] = value.text;
+    }
     const std::map<QString, QString> expected{{"FileDescription", "vorir-ivode-vadu"},
                                               {"ProductName", "vorir-ivode-vadu"},
                                               {"ProductVersion", "0.0.1.5"}};

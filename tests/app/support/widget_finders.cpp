@@ -14,10 +14,12 @@ QDialog* visibleDialog(QWidget* window)
 {
     QDialog* found = nullptr;
     for (QDialog* dialog : window->findChildren<QDialog*>()) {
-        if (!dialog->isVisible())
+        if (!dialog->isVisible()) {
             continue;
-        if (found)
+        }
+        if (found) {
             qFatal("more than one dialog open");
+        }
         found = dialog;
     }
     return found;
@@ -26,8 +28,9 @@ QDialog* visibleDialog(QWidget* window)
 QLineEdit* entryFor(QWidget* dialog, const QString& label)
 {
     for (QLabel* candidate : dialog->findChildren<QLabel*>()) {
-        if (candidate->text() == label)
+        if (candidate->text() == label) {
             return qobject_cast<QLineEdit*>(candidate->buddy());
+        }
     }
     return nullptr;
 }
@@ -35,8 +38,9 @@ QLineEdit* entryFor(QWidget* dialog, const QString& label)
 QPushButton* buttonWithText(QWidget* parent, const QString& text)
 {
     for (QPushButton* button : parent->findChildren<QPushButton*>()) {
-        if (button->text() == text)
+        if (button->text() == text) {
             return button;
+        }
     }
     return nullptr;
 }
@@ -45,11 +49,13 @@ QPushButton* rowButton(int row, const QString& name)
 {
     QWidget* viewport = ui::priceListTable->viewport();
     for (QPushButton* button : viewport->findChildren<QPushButton*>()) {
-        if (button->accessibleName() != name || !button->isVisible())
+        if (button->accessibleName() != name || !button->isVisible()) {
             continue;
+        }
         const QPoint centre = button->mapTo(viewport, button->rect().center());
-        if (viewport->rect().contains(centre) && ui::priceListTable->rowAt(centre.y()) == row)
+        if (viewport->rect().contains(centre) && ui::priceListTable->rowAt(centre.y()) == row) {
             return button;
+        }
     }
     return nullptr;
 }

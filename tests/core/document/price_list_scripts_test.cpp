@@ -10,8 +10,8 @@
 #include "document/price_list.h"
 #include "document/price_list_layout.h"
 #include "page_raster.h"
-#include "scratch_folder.h"
 #include "pdf_reader.h"
+#include "scratch_folder.h"
 #include "script_samples.h"
 
 namespace pricelist {
@@ -107,8 +107,7 @@ TEST_P(ScriptPriceListTest, TextsPrintInEmbeddedSubsetsAndReadBack)
     for (std::size_t i = 0; i < 2; ++i) {
         const testing::Rectangle& cell = itemCells[i];
         EXPECT_GT(
-            page.inkIn(cell.x + 0.5, cell.y + 0.5, cell.x + cell.width - 0.5, cell.y + cell.height - 0.5),
-            30)
+            page.inkIn(cell.x + 0.5, cell.y + 0.5, cell.x + cell.width - 0.5, cell.y + cell.height - 0.5), 30)
             << "item " << i + 1;
     }
 }
@@ -138,9 +137,9 @@ TEST_P(RightAlignmentTest, BusinessLinesEndAtTheSameRightEdge)
 INSTANTIATE_TEST_SUITE_P(
     Scripts, RightAlignmentTest,
     ::testing::Values("\xE0\xAE\x9A\xE0\xAF\x86\xE0\xAE\xA9\xE0\xAF\x8D\xE0\xAE\xA9\xE0\xAF\x88"
-                    " \xE0\xAE\x95\xE0\xAE\x9F\xE0\xAF\x88",
-                    "\xD9\x85\xD8\xAA\xD8\xAC\xD8\xB1 \xD8\xA7\xD9\x84\xD9\x82\xD8\xA7"
-                    "\xD9\x87\xD8\xB1\xD8\xA9"),
+                      " \xE0\xAE\x95\xE0\xAE\x9F\xE0\xAF\x88",
+                      "\xD9\x85\xD8\xAA\xD8\xAC\xD8\xB1 \xD8\xA7\xD9\x84\xD9\x82\xD8\xA7"
+                      "\xD9\x87\xD8\xB1\xD8\xA9"),
     [](const auto& info) { return info.index == 0 ? "Tamil" : "Arabic"; });
 
 }  // namespace

@@ -10,9 +10,9 @@
 #endif
 
 #include "document/price_list_layout.h"
+#include "file_bytes.h"
 #include "pdf/core_fonts.h"
 #include "pdf/number_format.h"
-#include "file_bytes.h"
 #include "pdf_reader.h"
 #include "platform.h"
 #include "png_maker.h"
@@ -69,7 +69,6 @@ protected:
         return testing::readPdf("Pricelist.pdf");
     }
 
-
     static void expectText(const PdfContent& content, std::string_view wanted, int page, const char* font,
                            double size, double x, double baseline)
     {
@@ -121,7 +120,7 @@ TEST_P(PageCountTest, TwentyFourRowsOnTheFirstPageAndThirtyThreeOnEachLater)
 
 INSTANTIATE_TEST_SUITE_P(Entries, PageCountTest,
                          ::testing::Values(PageCount{0, 1}, PageCount{24, 1}, PageCount{25, 2},
-                                         PageCount{57, 2}, PageCount{58, 3}),
+                                           PageCount{57, 2}, PageCount{58, 3}),
                          [](const auto& info) { return std::to_string(info.param.entries); });
 
 // "Generated On: DD-MM-YYYY HH:MM:SS" for every second from `first` to `last`.
@@ -300,8 +299,8 @@ TEST_P(BusinessBlockTest, AWideNameWrapsAndPushesTheLinesBelowDown)
     for (const std::string& line : GetParam().lines) {
         SCOPED_TRACE(line);
         EXPECT_NEAR(content.require(line).baseline, baselineOf(top, 6, 13), tolerance);
-        EXPECT_NEAR(content.require(line).x + widthOf(line, pdf::CoreFont::HelveticaBold, 13), 200 - cellMargin,
-                    tolerance);
+        EXPECT_NEAR(content.require(line).x + widthOf(line, pdf::CoreFont::HelveticaBold, 13),
+                    200 - cellMargin, tolerance);
         top += 6;
     }
     EXPECT_NEAR(content.require(shop.address).baseline, baselineOf(22, 6, 13), tolerance);

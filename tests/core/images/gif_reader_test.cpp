@@ -86,10 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedBytes{"NotAGif", fixtureBytes("not_gif.gif"), "Data is not in GIF format"},
         RefusedBytes{"Empty", "", "Failed to read from given file"},
         RefusedBytes{"NoFrame", fixtureBytes("plain.gif").substr(0, 6 + 7 + 12) + ";",
-                   "no image in GIF buffer"},
+                     "no image in GIF buffer"},
         RefusedBytes{"ZeroWidth", withFrameSize("\0\0\x08\0"s), "invalid image size in GIF buffer: 0x8"},
         RefusedBytes{"HugeFrame", withFrameSize("\xff\xff\xff\xff"s),
-                   "image too large in GIF buffer: 65535x65535"}),
+                     "image too large in GIF buffer: 65535x65535"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GifReader, ShortenedFilesFailCleanly)

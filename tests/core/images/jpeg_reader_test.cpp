@@ -115,11 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedJpegTest,
     ::testing::Values(
         RefusedBytes{"RgbCoded", fixtureBytes("rgb_coded.jpg"),
-                    "image JPEG buffer has unsupported color space (RGB)"},
-        RefusedBytes{"Ycck", fixtureBytes("ycck.jpg"), "image JPEG buffer has unsupported color space (YCCK)"},
+                     "image JPEG buffer has unsupported color space (RGB)"},
+        RefusedBytes{"Ycck", fixtureBytes("ycck.jpg"),
+                     "image JPEG buffer has unsupported color space (YCCK)"},
         RefusedBytes{"CutInTheScan", fixtureBytes("truncated.jpg"), "Premature end of JPEG file"},
         RefusedBytes{"CutBeforeTheEndMarker", withoutEndMarker(), "Premature end of JPEG file"},
-        RefusedBytes{"DamagedScan", withMarkerInTheScan(), "Corrupt JPEG data: premature end of data segment"},
+        RefusedBytes{"DamagedScan", withMarkerInTheScan(),
+                     "Corrupt JPEG data: premature end of data segment"},
         RefusedBytes{"NotAJpeg", fixtureBytes("not_jpeg.jpg"), "Not a JPEG file: starts with 0x89 0x50"},
         RefusedBytes{"Empty", "", "Empty input file"}),
     [](const auto& info) { return std::string(info.param.name); });

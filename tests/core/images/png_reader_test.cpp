@@ -208,8 +208,8 @@ std::string withBytes(std::string bytes, std::size_t offset, const std::string& 
 // A one-pixel indexed PNG with the given PLTE body.
 std::string indexedWithPalette(const std::string& palette)
 {
-    return "\x89PNG\r\n\x1a\n"s + pngChunk("IHDR", "\0\0\0\1\0\0\0\1\x08\3\0\0\0"s) + pngChunk("PLTE", palette) +
-           pngChunk("IDAT", zlibCompressed("\0\0"s)) + pngChunk("IEND", "");
+    return "\x89PNG\r\n\x1a\n"s + pngChunk("IHDR", "\0\0\0\1\0\0\0\1\x08\3\0\0\0"s) +
+           pngChunk("PLTE", palette) + pngChunk("IDAT", zlibCompressed("\0\0"s)) + pngChunk("IEND", "");
 }
 
 class DamagedPngTest : public ::testing::TestWithParam<RefusedBytes> {};
@@ -230,36 +230,38 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedBytes{"SignatureOnly", "\x89PNG\r\n\x1a\n", "incorrect PNG buffer"},
         RefusedBytes{"HeaderCutShort", fixtureBytes("rgb.png").substr(0, 20), "unexpected end of PNG buffer"},
         RefusedBytes{"ZeroWidth", withBytes(fixtureBytes("rgb.png"), 16, "\0\0\0\0"s),
-                   "invalid image size in PNG buffer: 0x8"},
+                     "invalid image size in PNG buffer: 0x8"},
         RefusedBytes{"HugeDimensions", withBytes(fixtureBytes("rgb.png"), 16, "\0\1\x86\xa0\0\1\x86\xa0"s),
-                   "image too large in PNG buffer: 100000x100000"},
+                     "image too large in PNG buffer: 100000x100000"},
         // 8192 by 8192 is the largest picture accepted; these 8 rows do not fill it.
         RefusedBytes{"AtTheSizeLimit", withBytes(fixtureBytes("rgb.png"), 16, "\0\0\x20\0\0\0\x20\0"s),
-                   "incomplete image data in PNG buffer"},
+                     "incomplete image data in PNG buffer"},
         RefusedBytes{"PastTheSizeLimit", withBytes(fixtureBytes("rgb.png"), 16, "\0\0\x20\x01\0\0\x20\0"s),
-                   "image too large in PNG buffer: 8193x8192"},
+                     "image too large in PNG buffer: 8193x8192"},
         RefusedBytes{"WidthBeyondPngLimit", withBytes(fixtureBytes("rgb.png"), 16, "\x80\0\0\0"s),
-                   "image too large in PNG buffer: 2147483648x8"},
+                     "image too large in PNG buffer: 2147483648x8"},
         RefusedBytes{"RgbWithFourBits", withBytes(fixtureBytes("rgb.png"), 24, "\4"s),
-                   "invalid bit depth in PNG buffer: 4"},
+                     "invalid bit depth in PNG buffer: 4"},
         RefusedBytes{"NoImageData", rgbHeaderThen(pngChunk("IEND", "")), "missing image data in PNG buffer"},
-        RefusedBytes{"NoEnd", rgbHeaderThen(pngChunk("IDAT", zlibCompressed(rgbRow))), "unexpected end of PNG buffer"},
+        RefusedBytes{"NoEnd", rgbHeaderThen(pngChunk("IDAT", zlibCompressed(rgbRow))),
+                     "unexpected end of PNG buffer"},
         RefusedBytes{"TooFewRows",
-                   rgbHeaderThen(pngChunk("IDAT", zlibCompressed(rgbRow + rgbRow)) + pngChunk("IEND", "")),
-                   "incomplete image data in PNG buffer"},
+                     rgbHeaderThen(pngChunk("IDAT", zlibCompressed(rgbRow + rgbRow)) + pngChunk("IEND", "")),
+                     "incomplete image data in PNG buffer"},
         RefusedBytes{"StreamCutShort",
-                   rgbHeaderThen(pngChunk("IDAT", zlibCompressed(std::string(8 * 25, '\0')).substr(0, 8)) +
-                                 pngChunk("IEND", "")),
-                   "incomplete image data in PNG buffer"},
+                     rgbHeaderThen(pngChunk("IDAT", zlibCompressed(std::string(8 * 25, '\0')).substr(0, 8)) +
+                                   pngChunk("IEND", "")),
+                     "incomplete image data in PNG buffer"},
         RefusedBytes{"UnknownRowFilter",
-                   rgbHeaderThen(pngChunk("IDAT", zlibCompressed('\7' + std::string(8 * 25 - 1, '\0'))) +
-                                 pngChunk("IEND", "")),
-                   "invalid row filter in PNG buffer: 7"},
-        RefusedBytes{"HugeChunkLength", rgbHeaderThen("\x7f\xff\xff\xffIDAT"s), "unexpected end of PNG buffer"},
+                     rgbHeaderThen(pngChunk("IDAT", zlibCompressed('\7' + std::string(8 * 25 - 1, '\0'))) +
+                                   pngChunk("IEND", "")),
+                     "invalid row filter in PNG buffer: 7"},
+        RefusedBytes{"HugeChunkLength", rgbHeaderThen("\x7f\xff\xff\xffIDAT"s),
+                     "unexpected end of PNG buffer"},
         RefusedBytes{"PaletteOfPartEntries", indexedWithPalette(std::string(4, '\1')),
-                   "invalid palette in PNG buffer"},
+                     "invalid palette in PNG buffer"},
         RefusedBytes{"PaletteOver256Entries", indexedWithPalette(std::string(3 * 257, '\1')),
-                   "invalid palette in PNG buffer"}),
+                     "invalid palette in PNG buffer"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PngReader, PaletteWithScatteredTransparentEntriesGetsASoftMask)

@@ -119,11 +119,12 @@ const ParseCase parseCases[] = {
 void expectParses(const ParseCase& c)
 {
     const double value = parseFloat(c.text);
-    if (std::isnan(c.expected))
+    if (std::isnan(c.expected)) {
         EXPECT_TRUE(std::isnan(value)) << '"' << c.text << "\" gave " << value;
-    else
+    } else {
         EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(c.expected))
             << '"' << c.text << "\" gave " << value << ", expected " << c.expected;
+    }
 }
 
 class ParseFloat : public ::testing::TestWithParam<ParseCase> {};
@@ -141,10 +142,12 @@ TEST(ParseFloatLocale, SameUnderACommaDecimalLocale)
 {
     // The shared guard, which also knows the locale's name on Windows.
     pricelist::testing::ScopedLocale locale;
-    if (!locale.set("de_DE.UTF-8"))
+    if (!locale.set("de_DE.UTF-8")) {
         GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
-    for (const ParseCase& c : parseCases)
+    }
+    for (const ParseCase& c : parseCases) {
         expectParses(c);
+    }
 }
 
 }  // namespace
@@ -156,10 +159,12 @@ namespace {
 // parseNumber tells a written zero from a text that only reads as 0.
 TEST(ParseNumber, TellsAZeroFromNoNumber)
 {
-    for (const char* zero : {"0", "-0.0", "0e5", "0x0p0", "0_0", "1e-400"})
+    for (const char* zero : {"0", "-0.0", "0e5", "0x0p0", "0_0", "1e-400"}) {
         EXPECT_EQ(parseNumber(zero), 0.0) << zero;
-    for (const char* junk : {"", "abc", " 0", "0 ", "1,0", "0x0", "_0"})
+    }
+    for (const char* junk : {"", "abc", " 0", "0 ", "1,0", "0x0", "_0"}) {
         EXPECT_EQ(parseNumber(junk), std::nullopt) << junk;
+    }
     EXPECT_EQ(parseNumber("12.5"), 12.5);
 }
 

@@ -5,8 +5,8 @@
 #include <ctime>
 #include <regex>
 
-#include "pdf/pdf_file.h"
 #include "file_bytes.h"
+#include "pdf/pdf_file.h"
 #include "pdf_reader.h"
 #include "platform.h"
 #include "scratch_folder.h"
@@ -48,7 +48,6 @@ protected:
         EXPECT_TRUE(status.ok()) << status.message();
         return testing::readPdf(path);
     }
-
 
     testing::ScratchFolder m_directory;
 };
@@ -361,9 +360,9 @@ TEST_F(DocumentTest, AnUndefinedFontIsNamedWithItsStyle)
         const char* style;
         const char* message;
     };
-    for (const Case& c : {Case{"Courier", "", "undefined font: Courier"},
-                          Case{"Courier", "B", "undefined font: Courier B"},
-                          Case{"Symbol", "BI", "undefined font: Symbol BI"}}) {
+    for (const Case& c :
+         {Case{"Courier", "", "undefined font: Courier"}, Case{"Courier", "B", "undefined font: Courier B"},
+          Case{"Symbol", "BI", "undefined font: Symbol BI"}}) {
         Document document;
         document.setFont(c.family, c.style, 11);
         EXPECT_EQ(document.status().message(), c.message) << c.family << " " << c.style;

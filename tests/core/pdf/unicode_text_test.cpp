@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "page_raster.h"
-#include "scratch_folder.h"
 #include "pdf/document.h"
 #include "pdf_reader.h"
+#include "scratch_folder.h"
 
 namespace pricelist::pdf {
 namespace {

@@ -106,7 +106,7 @@ TEST_F(DatabaseTest, QueryRowFailsWithoutARow)
 // system says about it.
 struct Obstacle {
     const char* name;
-    const char* path;    // the data source the handle is made for
+    const char* path;     // the data source the handle is made for
     const char* blocker;  // what stands in the way
     bool blockerIsDirectory;
     int systemError;
@@ -123,10 +123,11 @@ class UnopenablePath : public StoreTest, public ::testing::WithParamInterface<Ob
 TEST_P(UnopenablePath, FailsWithTheSystemReasonAndRetriesLater)
 {
     const Obstacle& obstacle = GetParam();
-    if (obstacle.blockerIsDirectory)
+    if (obstacle.blockerIsDirectory) {
         fs::create_directory(obstacle.blocker);
-    else
+    } else {
         std::ofstream(obstacle.blocker) << "a regular file";
+    }
     db = *Database::open("sqlite3", obstacle.path);
 
 #ifdef _WIN32
@@ -143,8 +144,9 @@ TEST_P(UnopenablePath, FailsWithTheSystemReasonAndRetriesLater)
 #endif
 
     fs::remove(obstacle.blocker);
-    if (!obstacle.blockerIsDirectory)
+    if (!obstacle.blockerIsDirectory) {
         fs::create_directory(obstacle.blocker);
+    }
     const Status retried = db.execute(sql::createItemsTable);
     EXPECT_TRUE(retried.ok()) << retried.message();
     EXPECT_TRUE(fs::is_regular_file(obstacle.path));

@@ -33,8 +33,9 @@ Status addTypedItem(const std::string& name, const std::string& priceText)
 std::vector<std::string> itemIds()
 {
     std::vector<std::string> ids;
-    for (const Item& item : items)
+    for (const Item& item : items) {
         ids.push_back(item.ID);
+    }
     return ids;
 }
 
@@ -214,8 +215,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StoreTests, StoredPriceParsesBackToTheBoundNumber)
 {
     initDB();
-    for (const char* typed : {"19.99", "150.50", "0.1", "1e20", "-5"})
+    for (const char* typed : {"19.99", "150.50", "0.1", "1e20", "-5"}) {
         ASSERT_TRUE(addTypedItem("Thing", typed).ok());
+    }
     loadItemsFromDB();
     ASSERT_EQ(items.size(), 5u);
     EXPECT_EQ(parseFloat(items[0].Price), 19.99);

@@ -341,8 +341,9 @@ std::string extractText(const std::string& path, int page)
 
 const TextRun& PdfContent::require(std::string_view text) const
 {
-    if (const TextRun* run = find(text))
+    if (const TextRun* run = find(text)) {
         return *run;
+    }
     ADD_FAILURE() << "no text " << text;
     static const TextRun none;
     return none;
@@ -367,7 +368,8 @@ std::vector<std::string> drawnCodes(const std::string& qdf)
         if (line.find("] TJ") == std::string::npos) {
             continue;
         }
-        for (auto it = std::sregex_iterator(line.begin(), line.end(), hex); it != std::sregex_iterator(); ++it) {
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), hex); it != std::sregex_iterator();
+             ++it) {
             const std::string digits = (*it)[1];
             for (std::size_t i = 0; i + 4 <= digits.size(); i += 4) {
                 codes.push_back(digits.substr(i, 4));
