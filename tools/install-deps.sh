@@ -47,6 +47,20 @@ if (( ${#missing[@]} )); then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
+# The house-style check needs clang-format 15 or later (InsertBraces): the
+# first of these versions the release has.
+if [[ "${1:-}" == "--tests" ]]; then
+    for formatter in clang-format-16 clang-format-17 clang-format-18 clang-format-15; do
+        if dpkg-query -W -f='${Status}' "$formatter" 2>/dev/null | grep -q "install ok installed"; then
+            break
+        fi
+        if apt-cache show "$formatter" >/dev/null 2>&1; then
+            DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "$formatter"
+            break
+        fi
+    done
+fi
+
 # libFuzzer and the sanitizer runtimes ship with clang on some releases and
 # in their own package, named by clang's version, on others (Debian 12).
 if [[ "${1:-}" == "--tests" ]]; then

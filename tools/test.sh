@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds everything from scratch and runs every
-# test headless: the whole suite, the core's tests again under AddressSanitizer
-# and UndefinedBehaviorSanitizer, a bounded fuzzing run of the image readers,
+# test headless: the house-style check, the whole suite, the core's tests again
+# under AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzzing run
+# of the image readers and the text path,
 # checks of the Debian package and the files it installs, and, where the
 # Windows SDK is found, the Windows phase: the cross build, every test under
 # Wine, the release packages and their smoke test.
@@ -31,6 +32,14 @@ runTests() {
     failed=$((failed + failedHere))
     passed=$((passed + total - failedHere))
 }
+
+echo "== House style: every C++ source formatted as tools/format.sh does"
+if "$root/tools/format.sh" --check; then
+    passed=$((passed + 1))
+else
+    status=1
+    failed=$((failed + 1))
+fi
 
 echo "== Build and run the whole suite"
 cmake -S "$root" -B "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRICELIST_WARNINGS_AS_ERRORS=ON \
@@ -62,7 +71,7 @@ cmake --build "$root/build/sanitize" --parallel "$jobs"
 runTests "$root/build/sanitize" \
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-echo "== Fuzz the image readers for a bounded time"
+echo "== Fuzz the image readers and the text path for a bounded time"
 "$root/fuzz/run.sh" "$root/build/fuzz" || { status=1; failed=$((failed + 1)); }
 
 echo "== Windows: cross build, every test under Wine, the release and its smoke test"
