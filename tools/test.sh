@@ -21,7 +21,9 @@ failed=0
 runTests() {
     local build=$1
     shift
-    env "$@" ctest --test-dir "$build" --output-on-failure --parallel "$jobs" | tee "$build/ctest.log" || status=1
+    # A test that hangs (a file that blocks an open, say) fails after ten
+    # minutes instead of holding the run until CI gives up.
+    env "$@" ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600 | tee "$build/ctest.log" || status=1
     local counts
     counts=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' "$build/ctest.log")
     if [[ -z "$counts" ]]; then
