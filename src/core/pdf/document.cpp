@@ -271,16 +271,16 @@ text::Shaper& Document::shaper()
 
 Document::CellText Document::prepare(std::string_view text)
 {
-    if (isWinAnsi(text)) {
-        return {encode(text), false};
+    if (std::optional<std::string_view> winAnsi = toWinAnsiLosslessly(text, m_encoded)) {
+        return {*winAnsi, false};
     }
     return {text, true};
 }
 
 double Document::textWidth(std::string_view text)
 {
-    if (isWinAnsi(text)) {
-        return textWidthUnits(encode(text)) * m_font.sizePt / 1000.0 / scale;
+    if (std::optional<std::string_view> winAnsi = toWinAnsiLosslessly(text, m_encoded)) {
+        return textWidthUnits(*winAnsi) * m_font.sizePt / 1000.0 / scale;
     }
     return shaper().shape(text, bold()).advance * m_font.sizePt / 1000.0 / scale;
 }
@@ -498,8 +498,8 @@ std::vector<Document::Line> Document::breakLines(double width, std::string_view 
     while (true) {
         auto newline = rest.find('\n');
         std::string_view piece = rest.substr(0, newline);
-        if (isWinAnsi(piece)) {
-            breakWinAnsi(encode(piece), limit, lines);
+        if (std::optional<std::string_view> winAnsi = toWinAnsiLosslessly(piece, m_encoded)) {
+            breakWinAnsi(*winAnsi, limit, lines);
         } else {
             for (std::string& line : shaper().breakLines(piece, static_cast<double>(limit), bold())) {
                 lines.push_back({std::move(line), true});

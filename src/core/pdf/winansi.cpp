@@ -73,40 +73,9 @@ int decodeSequence(std::string_view text, std::size_t i, char32_t& codePoint)
     return length;
 }
 
-}  // namespace
-
-int decodeUtf8(std::string_view text, std::size_t i, char32_t& codePoint)
-{
-    if (static_cast<unsigned char>(text[i]) < 0x80) {
-        codePoint = static_cast<unsigned char>(text[i]);
-        return 1;
-    }
-    return decodeSequence(text, i, codePoint);
-}
-
-bool isWinAnsi(std::string_view utf8)
-{
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        char32_t codePoint = 0;
-        int length = decodeSequence(utf8, i, codePoint);
-        if (length == 0) {
-            ++i;
-            continue;
-        }
-        if (encode(codePoint) == unmappable) {
-            return false;
-        }
-        i += static_cast<std::size_t>(length);
-    }
-    return true;
-}
-
-std::string_view toWinAnsi(std::string_view utf8, std::string& buffer)
+// Converts `utf8` as toWinAnsi does; `lost` tells whether a well-formed
+// character that the encoding lacks became "?".
+std::string_view convert(std::string_view utf8, std::string& buffer, bool& lost)
 {
     auto firstHigh =
         std::find_if(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
@@ -127,10 +96,39 @@ std::string_view toWinAnsi(std::string_view utf8, std::string& buffer)
             ++i;
             continue;
         }
-        buffer.push_back(encode(codePoint));
+        const char encoded = encode(codePoint);
+        lost = lost || encoded == unmappable;
+        buffer.push_back(encoded);
         i += static_cast<std::size_t>(length);
     }
     return buffer;
+}
+
+}  // namespace
+
+int decodeUtf8(std::string_view text, std::size_t i, char32_t& codePoint)
+{
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+        codePoint = static_cast<unsigned char>(text[i]);
+        return 1;
+    }
+    return decodeSequence(text, i, codePoint);
+}
+
+std::string_view toWinAnsi(std::string_view utf8, std::string& buffer)
+{
+    bool lost = false;
+    return convert(utf8, buffer, lost);
+}
+
+std::optional<std::string_view> toWinAnsiLosslessly(std::string_view utf8, std::string& buffer)
+{
+    bool lost = false;
+    std::string_view converted = convert(utf8, buffer, lost);
+    if (lost) {
+        return std::nullopt;
+    }
+    return converted;
 }
 
 }  // namespace pricelist::pdf

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,10 +13,10 @@ namespace pricelist::pdf {
 // copying; otherwise the result is built in `buffer` and points into it.
 std::string_view toWinAnsi(std::string_view utf8, std::string& buffer);
 
-// True when toWinAnsi loses no character of the text: every well-formed
-// character is in the encoding. A malformed byte does not count, as it
-// prints "?" whichever way the text is drawn.
-bool isWinAnsi(std::string_view utf8);
+// The same conversion when it loses no character of the text, in one pass;
+// nothing where a well-formed character is not in the encoding. A malformed
+// byte does not count, as it prints "?" whichever way the text is drawn.
+std::optional<std::string_view> toWinAnsiLosslessly(std::string_view utf8, std::string& buffer);
 
 // Decodes the well-formed UTF-8 sequence starting at `text[i]` into
 // `codePoint` and returns its length, or 0 where none starts there
