@@ -25,6 +25,9 @@ std::vector<std::string> texts()
         "1\xE2\x81\x84"
         "2 kg, 3/4 l, 0,5 \xD0\xBB",                // fraction slash
         "office \xEF\xAC\x81 AV To Wa 1234567890",  // ligatures, kerning, digits
+        // Ligatures of plain digits and letters: slashed zeros (the digit and a
+        // selector), tone letters (a contour of two)
+        "0\xEF\xB8\x80 10\xEF\xB8\x80 100 \xD0\x91 \xCB\xA5\xCB\xA9 \xCB\xA5",
         "\xD9\x83\xD9\x8E\xD8\xAA\xD9\x8E\xD8\xA8\xD9\x8E \xD9\x84\xD8\xA7 123",  // harakat, lam-alef
         "\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7 \xE0\xA4\xA4\xE0\xA5\x8D\xE0\xA4\xB0 "
         "\xE0\xA4\xB6\xE0\xA5\x8D\xE0\xA4\xB0",

@@ -7,6 +7,7 @@
 #include <hb-ot.h>
 #include <hb.h>
 
+#include "pdf/text/ligature_lookups.h"
 #include "pdf/winansi.h"
 
 namespace pricelist::pdf::text {
@@ -126,7 +127,8 @@ Shaper::Shaper(bool reuseWords)
 Shaper::~Shaper()
 {
     for (auto& [key, layout] : m_layouts) {
-        hb_set_destroy(layout.active);
+        hb_set_destroy(layout.triggers);
+        hb_set_destroy(layout.read);
         hb_shape_plan_destroy(layout.plan);
     }
     hb_buffer_destroy(m_buffer);
@@ -329,7 +331,8 @@ const Shaper::Layout& Shaper::layout(FontId face, std::uint32_t script, bool rig
         return known->second;
     }
     Layout layout;
-    layout.active = hb_set_create();
+    layout.read = hb_set_create();
+    layout.triggers = hb_set_create();
     hb_face_t* hbFace = m_chain.hbFace(face);
     hb_segment_properties_t properties = HB_SEGMENT_PROPERTIES_DEFAULT;
     properties.direction = rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR;
@@ -342,8 +345,17 @@ const Shaper::Layout& Shaper::layout(FontId face, std::uint32_t script, bool rig
         removeFractionLookups(hbFace, table, lookups);
         // A glyph a lookup only puts out is not one the text holds.
         for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(lookups, &lookup);) {
-            hb_ot_layout_lookup_collect_glyphs(hbFace, table, lookup, layout.active, layout.active,
-                                               layout.active, nullptr);
+            hb_ot_layout_lookup_collect_glyphs(hbFace, table, lookup, layout.read, layout.read, layout.read,
+                                               nullptr);
+            // Noto Sans's slashed zero, for one, is a ligature of the digit
+            // and a variation selector: numbers without the selector need
+            // no shaping.
+            bool ligatures =
+                table == HB_OT_TAG_GSUB && collectLigatureComponents(hbFace, lookup, layout.triggers);
+            if (!ligatures) {
+                hb_ot_layout_lookup_collect_glyphs(hbFace, table, lookup, layout.triggers, layout.triggers,
+                                                   layout.triggers, nullptr);
+            }
         }
     }
     hb_set_destroy(lookups);
@@ -355,7 +367,7 @@ const Shaper::Layout& Shaper::layout(FontId face, std::uint32_t script, bool rig
     hb_codepoint_t space = 0;
     layout.wordByWord = m_reuseWords && !otherLayout &&
                         hb_font_get_nominal_glyph(m_chain.font(face), U' ', &space) &&
-                        !hb_set_has(layout.active, space);
+                        !hb_set_has(layout.read, space);
     return m_layouts.emplace(key, layout).first->second;
 }
 
@@ -370,9 +382,9 @@ bool Shaper::inert(const Layout& layout, FontId face, char32_t c, std::uint32_t&
         category == HB_UNICODE_GENERAL_CATEGORY_CONTROL ||
         category == HB_UNICODE_GENERAL_CATEGORY_SPACE_SEPARATOR) {
         return c == U' ' && hb_font_get_nominal_glyph(m_chain.font(face), c, &glyph) &&
-               !hb_set_has(layout.active, glyph);
+               !hb_set_has(layout.triggers, glyph);
     }
-    return hb_font_get_nominal_glyph(m_chain.font(face), c, &glyph) && !hb_set_has(layout.active, glyph);
+    return hb_font_get_nominal_glyph(m_chain.font(face), c, &glyph) && !hb_set_has(layout.triggers, glyph);
 }
 
 void Shaper::appendWord(const Item& item, FontId face, const Layout& layout, std::uint32_t start,

@@ -52,8 +52,9 @@ struct ShapedText {
 // bidi algorithm (FriBidi) and shaped by HarfBuzz.
 //
 // Where a face's layout never looks at the space, its runs are shaped word
-// by word and a word shaped once is reused; a word whose glyphs no lookup of
-// the face touches takes the glyphs its characters map to without shaping.
+// by word and a word shaped once is reused; a word whose glyphs can set off
+// no lookup of the face takes the glyphs its characters map to without
+// shaping.
 // Both give what shaping the whole run gives; `reuseWords` false shapes
 // every run whole, to check that.
 class Shaper {
@@ -89,7 +90,8 @@ private:
     // What the face's layout for a script and direction touches.
     struct Layout {
         hb_shape_plan_t* plan = nullptr;
-        hb_set_t* active = nullptr;  // glyphs some lookup reads
+        hb_set_t* read = nullptr;      // glyphs some lookup reads
+        hb_set_t* triggers = nullptr;  // glyphs without which no lookup sets off
         bool wordByWord = false;
     };
 
