@@ -34,6 +34,32 @@ char* integer(char* out, int value)
     return std::to_chars(out, out + 12, value).ptr;
 }
 
+// One byte of a literal string, escaped where it would end the string or
+// change as a reader takes it: a raw carriage return is read back as a line
+// feed, and an escaped line feed keeps each operator on a line of its own.
+char* stringByte(char* out, char c)
+{
+    switch (c) {
+    case '\\':
+    case '(':
+    case ')':
+        *out++ = '\\';
+        *out++ = c;
+        break;
+    case '\r':
+        *out++ = '\\';
+        *out++ = 'r';
+        break;
+    case '\n':
+        *out++ = '\\';
+        *out++ = 'n';
+        break;
+    default:
+        *out++ = c;
+    }
+    return out;
+}
+
 }  // namespace
 
 void ContentWriter::beginPage()
@@ -117,41 +143,32 @@ void ContentWriter::text(double x, double y, std::string_view text)
     out = number(out, y);
     out = put(out, "Td (");
     for (char c : text) {
-        switch (c) {
-        case '\\':
-        case '(':
-        case ')':
-            *out++ = '\\';
-            *out++ = c;
-            break;
-        case '\r':
-            // A raw carriage return inside a string is read back as a line feed.
-            *out++ = '\\';
-            *out++ = 'r';
-            break;
-        default:
-            *out++ = c;
-        }
+        out = stringByte(out, c);
     }
     m_out.commit(put(out, ") Tj ET\n"));
 }
 
-void ContentWriter::beginGlyphs(std::u16string_view actualText)
+void ContentWriter::beginGlyphs(double x, double y, std::u16string_view actualText)
 {
     // Saving the graphics state keeps the core font for the texts after.
-    m_out.append("q ");
+    char* out = put(m_out.room(4 * actualText.size() + 2 * (maxFixedLength + 1) + 48), "q ");
     m_actualText = !actualText.empty();
     if (m_actualText) {
         constexpr std::string_view hexDigits = "0123456789ABCDEF";
-        char* out = put(m_out.room(4 * actualText.size() + 40), "/Span <</ActualText <FEFF");
+        out = put(out, "/Span <</ActualText <FEFF");
         for (char16_t unit : actualText) {
             for (int bits = 12; bits >= 0; bits -= 4) {
                 *out++ = hexDigits[(unit >> bits) & 0xF];
             }
         }
-        m_out.commit(put(out, ">>> BDC "));
+        out = put(out, ">>> BDC ");
     }
-    m_out.append("BT\n");
+    out = put(out, "BT ");
+    out = number(out, x);
+    out = number(out, y);
+    m_out.commit(put(out, "Td "));
+    m_glyphFont = 0;
+    m_glyphPen = 0;
 }
 
 void ContentWriter::endGlyphs()
@@ -159,50 +176,47 @@ void ContentWriter::endGlyphs()
     m_out.append(m_actualText ? "ET EMC Q\n" : "ET Q\n");
 }
 
-void ContentWriter::glyphRun(int resourceNumber, double size, double x, double y,
-                             std::span<const PlacedGlyph> glyphs)
+void ContentWriter::glyphRun(int resourceNumber, double size, std::span<const PlacedGlyph> glyphs)
 {
-    constexpr std::string_view hexDigits = "0123456789ABCDEF";
-    char* out = put(m_out.room(3 * (maxFixedLength + 1) + 64), "/U");
-    out = integer(out, resourceNumber);
-    *out++ = ' ';
-    out = number(out, size);
-    out = put(out, "Tf 1 0 0 1 ");
-    out = number(out, x);
-    out = number(out, y);
-    m_out.commit(put(out, "Tm ["));
-    // Where the widths alone would put the next glyph, and the rise in force.
-    double pen = 0;
+    if (resourceNumber != m_glyphFont) {
+        char* out = put(m_out.room(maxFixedLength + 32), "/U");
+        out = integer(out, resourceNumber);
+        *out++ = ' ';
+        out = number(out, size);
+        m_out.commit(put(out, "Tf "));
+        m_glyphFont = resourceNumber;
+    }
+    m_out.append("[");
     double rise = 0;
-    bool inHex = false;
+    bool inString = false;
     for (const PlacedGlyph& glyph : glyphs) {
-        out = m_out.room(2 * maxFixedLength + 24);
+        char* out = m_out.room(2 * maxFixedLength + 24);
         if (glyph.y != rise) {
-            out = put(out, inHex ? ">] TJ " : "] TJ ");
+            out = put(out, inString ? ")] TJ " : "] TJ ");
             out = number(out, glyph.y * size / 1000.0);
             out = put(out, "Ts [");
             rise = glyph.y;
-            inHex = false;
+            inString = false;
         }
-        // A kerned, positioned or mark glyph: TJ moves left by its number.
-        double shift = glyph.x - pen;
+        // A kerned, positioned or mark glyph, or a run that starts where the
+        // widths of the one before do not end: TJ moves left by its number.
+        double shift = glyph.x - m_glyphPen;
         if (std::abs(shift) >= 0.05) {
-            out = put(out, inHex ? ">" : "");
+            out = put(out, inString ? ")" : "");
             out = writeFixed(out, -shift, 1);
-            inHex = false;
+            inString = false;
         }
-        if (!inHex) {
-            *out++ = '<';
-            inHex = true;
+        if (!inString) {
+            *out++ = '(';
+            inString = true;
         }
-        for (int bits = 12; bits >= 0; bits -= 4) {
-            *out++ = hexDigits[(glyph.code >> bits) & 0xF];
-        }
-        pen = glyph.x + glyph.width;
+        out = stringByte(out, static_cast<char>(glyph.code >> 8));
+        out = stringByte(out, static_cast<char>(glyph.code & 0xFF));
+        m_glyphPen = glyph.x + glyph.width;
         m_out.commit(out);
     }
-    out = put(m_out.room(16), inHex ? ">] TJ" : "] TJ");
-    m_out.commit(put(out, rise != 0 ? " 0 Ts\n" : "\n"));
+    char* out = put(m_out.room(16), inString ? ")] TJ" : "] TJ");
+    m_out.commit(put(out, rise != 0 ? " 0 Ts " : " "));
 }
 
 void ContentWriter::image(int resourceNumber, double x, double y, double width, double height)

@@ -13,7 +13,7 @@ namespace pricelist::pdf {
 enum class Paint { Stroke, Fill, FillAndStroke };
 
 // A glyph of an embedded font where it is drawn: its two-byte code, its
-// place from the start of its run and the advance the font's widths give
+// place from the start of its line and the advance the font's widths give
 // it, in thousandths of the font size.
 struct PlacedGlyph {
     std::uint16_t code = 0;
@@ -43,12 +43,13 @@ public:
     void line(double x1, double y1, double x2, double y2);
     // `text` is in WinAnsiEncoding; it is escaped here.
     void text(double x, double y, std::string_view text);
-    // Text in embedded fonts: between these, each run starts at its own
-    // place on the baseline. The font in force before is in force after.
-    // A non-empty `actualText` (UTF-16BE) is what a reader copies in place
-    // of the glyphs' own characters.
-    void beginGlyphs(std::u16string_view actualText = {});
-    void glyphRun(int resourceNumber, double size, double x, double y, std::span<const PlacedGlyph> glyphs);
+    // A line of text in embedded fonts starting at (x, y), its runs drawn
+    // one after the other, each glyph's place counted from the start of the
+    // line. The font in force before is in force after. A non-empty
+    // `actualText` (UTF-16BE) is what a reader copies in place of the glyphs'
+    // own characters.
+    void beginGlyphs(double x, double y, std::u16string_view actualText = {});
+    void glyphRun(int resourceNumber, double size, std::span<const PlacedGlyph> glyphs);
     void endGlyphs();
     void image(int resourceNumber, double x, double y, double width, double height);
 
@@ -57,6 +58,11 @@ private:
     std::string m_fillColor;
     std::string m_strokeColor;
     bool m_actualText = false;
+    // Within a line: the embedded font in force (0 for none yet) and where
+    // the widths of the glyphs drawn have put the pen, in thousandths of the
+    // font size from the line's start.
+    int m_glyphFont = 0;
+    double m_glyphPen = 0;
 };
 
 }  // namespace pricelist::pdf

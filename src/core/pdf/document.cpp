@@ -435,12 +435,10 @@ void Document::drawGlyphs(double x, double baseline, double width, std::string_v
     const text::ShapedText& shaped = shaper().shape(utf8, bold());
     double size = m_font.sizePt;
     double offset = alignOffset(width, shaped.advance * size / 1000.0 / scale, align);
-    double runX = (x + offset) * scale;
-    double y = pageHeightPt - baseline * scale;
-    page().beginGlyphs(actualText(shaped));
+    page().beginGlyphs((x + offset) * scale, pageHeightPt - baseline * scale, actualText(shaped));
+    double pen = 0;
     for (const text::GlyphRun& run : shaped.runs) {
         m_placed.clear();
-        double pen = 0;
         for (const text::Glyph& glyph : run.glyphs) {
             std::u32string_view characters =
                 std::u32string_view(shaped.text).substr(glyph.textStart, glyph.textLength);
@@ -448,8 +446,7 @@ void Document::drawGlyphs(double x, double baseline, double width, std::string_v
             m_placed.push_back({code, pen + glyph.xOffset, glyph.yOffset, m_subsets->width(run.font, code)});
             pen += glyph.advance;
         }
-        page().glyphRun(m_subsets->resource(run.font), size, runX, y, m_placed);
-        runX += run.advance * size / 1000.0;
+        page().glyphRun(m_subsets->resource(run.font), size, m_placed);
     }
     page().endGlyphs();
 }

@@ -68,7 +68,8 @@ private:
 
 // One LigatureSubstFormat1 subtable: ligature sets, their ligatures, and
 // each ligature's glyph, component count and the components after the first.
-bool readLigatureSubtable(const TableReader& table, std::size_t subtable, std::vector<std::uint32_t>& components)
+bool readLigatureSubtable(const TableReader& table, std::size_t subtable,
+                          std::vector<std::uint32_t>& components)
 {
     std::uint32_t format = 0;
     std::vector<std::size_t> sets;
@@ -97,7 +98,8 @@ bool readLigatureSubtable(const TableReader& table, std::size_t subtable, std::v
     return true;
 }
 
-bool readLigatureLookup(const TableReader& table, unsigned lookupIndex, std::vector<std::uint32_t>& components)
+bool readLigatureLookup(const TableReader& table, unsigned lookupIndex,
+                        std::vector<std::uint32_t>& components)
 {
     std::uint32_t lookupListOffset = 0;
     std::vector<std::size_t> lookups;
