@@ -1,6 +1,7 @@
 #include "pdf/text/shaper.h"
 
 #include <algorithm>
+#include <bit>
 
 #include <fribidi.h>
 #include <hb-aat.h>
@@ -120,7 +121,8 @@ void appendUtf8(std::string& out, std::u32string_view codePoints)
 }
 
 Shaper::Shaper(bool reuseWords)
-    : m_chain(FontChain::instance()), m_buffer(hb_buffer_create()), m_reuseWords(reuseWords)
+    : m_chain(FontChain::instance()), m_buffer(hb_buffer_create()), m_facts(cachedCharacters),
+      m_reuseWords(reuseWords)
 {
 }
 
@@ -132,6 +134,45 @@ Shaper::~Shaper()
         hb_shape_plan_destroy(layout.plan);
     }
     hb_buffer_destroy(m_buffer);
+}
+
+const Shaper::CharacterFacts& Shaper::facts(char32_t c)
+{
+    CharacterFacts& facts = m_facts[c % cachedCharacters];
+    if (facts.codePoint == c) {
+        return facts;
+    }
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    hb_unicode_general_category_t category = hb_unicode_general_category(unicode, c);
+    auto script = hb_unicode_script(unicode, c);
+    facts.codePoint = c;
+    facts.script = script;
+    facts.neutral = isNeutralScript(script);
+    facts.ignorable = isDefaultIgnorable(c) || isVariationSelector(c);
+    facts.attached = isMark(category) || category == HB_UNICODE_GENERAL_CATEGORY_FORMAT || facts.ignorable;
+    facts.spacingLike = facts.attached || category == HB_UNICODE_GENERAL_CATEGORY_CONTROL ||
+                        category == HB_UNICODE_GENERAL_CATEGORY_SPACE_SEPARATOR;
+    facts.families = 0;
+    for (int family = 0; family < m_chain.familyCount(); ++family) {
+        if (m_chain.hasGlyph(family, c)) {
+            facts.families |= 1u << family;
+        }
+    }
+    return facts;
+}
+
+int Shaper::familyFor(const CharacterFacts& facts, int preferred)
+{
+    if (facts.families == 0) {
+        return -1;
+    }
+    if (preferred >= 0) {
+        std::uint32_t fromPreferred = facts.families >> preferred;
+        if (fromPreferred != 0) {
+            return preferred + std::countr_zero(fromPreferred);
+        }
+    }
+    return std::countr_zero(facts.families);
 }
 
 void Shaper::decode(std::string_view utf8)
@@ -154,43 +195,41 @@ void Shaper::decode(std::string_view utf8)
 
 void Shaper::chooseFamilies()
 {
-    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
     std::u32string& text = m_shaped.text;
     m_families.assign(text.size(), 0);
+    m_scripts.assign(text.size(), HB_SCRIPT_COMMON);
     int previous = -1;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        hb_unicode_general_category_t category = hb_unicode_general_category(unicode, c);
-        bool ignorable = isDefaultIgnorable(c) || isVariationSelector(c);
-        bool attached = isMark(category) || category == HB_UNICODE_GENERAL_CATEGORY_FORMAT || ignorable;
+        const CharacterFacts& character = facts(text[i]);
         int family = -1;
-        if (previous >= 0 && ((attached && m_chain.hasGlyph(previous, c)) || ignorable)) {
+        bool previousHasIt = previous >= 0 && (character.families >> previous & 1u) != 0;
+        if (previous >= 0 && ((character.attached && previousHasIt) || character.ignorable)) {
             // A mark or a joiner belongs to the character before it.
             family = previous;
         } else {
-            bool neutral = isNeutralScript(hb_unicode_script(unicode, c));
-            family = m_chain.familyFor(c, neutral ? previous : -1);
+            family = familyFor(character, character.neutral ? previous : -1);
         }
-        if (family < 0 && ignorable) {
+        if (family < 0 && character.ignorable) {
             family = 0;  // invisible: the shaper drops it
         } else if (family < 0) {
             text[i] = replacement;
-            family = m_chain.familyFor(replacement, previous);
+            family = familyFor(facts(replacement), previous);
         }
         m_families[i] = family;
+        m_scripts[i] = facts(text[i]).script;
         previous = family;
     }
 }
 
+// Neutral characters take the script before them, or at the start the first
+// real script after them.
 void Shaper::resolveScripts()
 {
-    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
     const std::u32string& text = m_shaped.text;
-    m_scripts.assign(text.size(), HB_SCRIPT_COMMON);
     hb_script_t previous = HB_SCRIPT_INVALID;
     std::size_t leading = 0;  // neutral characters before the first real script
     for (std::size_t i = 0; i < text.size(); ++i) {
-        hb_script_t script = hb_unicode_script(unicode, text[i]);
+        auto script = static_cast<hb_script_t>(m_scripts[i]);
         if (isNeutralScript(script)) {
             if (previous == HB_SCRIPT_INVALID) {
                 ++leading;
@@ -203,6 +242,9 @@ void Shaper::resolveScripts()
         }
         m_scripts[i] = script;
         previous = script;
+    }
+    if (previous == HB_SCRIPT_INVALID) {
+        std::fill(m_scripts.begin(), m_scripts.end(), HB_SCRIPT_COMMON);
     }
 }
 
@@ -322,7 +364,7 @@ void Shaper::shapeWhole(const Item& item, FontId face, const Layout& layout, Gly
     appendShaped(m_shaping, item.start, run);
 }
 
-const Shaper::Layout& Shaper::layout(FontId face, std::uint32_t script, bool rightToLeft)
+Shaper::Layout& Shaper::layout(FontId face, std::uint32_t script, bool rightToLeft)
 {
     std::uint64_t key = (static_cast<std::uint64_t>(script) << 32) | (static_cast<std::uint64_t>(face) << 1) |
                         (rightToLeft ? 1 : 0);
@@ -371,38 +413,42 @@ const Shaper::Layout& Shaper::layout(FontId face, std::uint32_t script, bool rig
     return m_layouts.emplace(key, layout).first->second;
 }
 
-bool Shaper::inert(const Layout& layout, FontId face, char32_t c, std::uint32_t& glyph) const
+const Shaper::PlainGlyph& Shaper::plainGlyph(Layout& layout, FontId face, char32_t c)
 {
-    if (c == fractionSlash) {
-        return false;
+    if (layout.plainGlyphs.empty()) {
+        layout.plainGlyphs.resize(cachedCharacters);
     }
-    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
-    hb_unicode_general_category_t category = hb_unicode_general_category(unicode, c);
-    if (isMark(category) || category == HB_UNICODE_GENERAL_CATEGORY_FORMAT ||
-        category == HB_UNICODE_GENERAL_CATEGORY_CONTROL ||
-        category == HB_UNICODE_GENERAL_CATEGORY_SPACE_SEPARATOR) {
-        return c == U' ' && hb_font_get_nominal_glyph(m_chain.font(face), c, &glyph) &&
-               !hb_set_has(layout.triggers, glyph);
+    PlainGlyph& plain = layout.plainGlyphs[c % cachedCharacters];
+    if (plain.codePoint == c) {
+        return plain;
     }
-    return hb_font_get_nominal_glyph(m_chain.font(face), c, &glyph) && !hb_set_has(layout.triggers, glyph);
+    plain.codePoint = c;
+    hb_font_t* font = m_chain.font(face);
+    hb_codepoint_t glyph = 0;
+    bool mapped = hb_font_get_nominal_glyph(font, c, &glyph);
+    plain.glyph = glyph;
+    plain.advance = hb_font_get_glyph_h_advance(font, glyph) * 1000.0 / m_chain.unitsPerEm(face);
+    // Of the characters that are no letter, digit or sign, only the space is
+    // drawn as its glyph alone.
+    bool drawable = c == U' ' || (!facts(c).spacingLike && c != fractionSlash);
+    plain.inert = drawable && mapped && !hb_set_has(layout.triggers, glyph);
+    return plain;
 }
 
-void Shaper::appendWord(const Item& item, FontId face, const Layout& layout, std::uint32_t start,
-                        std::uint32_t end, GlyphRun& run)
+void Shaper::appendWord(const Item& item, FontId face, Layout& layout, std::uint32_t start, std::uint32_t end,
+                        GlyphRun& run)
 {
     const std::u32string& text = m_shaped.text;
     bool leftToRight = item.level % 2 == 0;
-    double toThousandths = 1000.0 / m_chain.unitsPerEm(face);
     std::size_t first = run.glyphs.size();
     double advanceBefore = run.advance;
     bool plain = leftToRight;
     for (std::uint32_t i = start; plain && i < end; ++i) {
-        std::uint32_t glyph = 0;
-        plain = inert(layout, face, text[i], glyph);
+        const PlainGlyph& glyph = plainGlyph(layout, face, text[i]);
+        plain = glyph.inert;
         if (plain) {
-            double advance = hb_font_get_glyph_h_advance(m_chain.font(face), glyph) * toThousandths;
-            run.glyphs.push_back({glyph, advance, 0, 0, i, i, 1});
-            run.advance += advance;
+            run.glyphs.push_back({glyph.glyph, glyph.advance, 0, 0, i, i, 1});
+            run.advance += glyph.advance;
         }
     }
     if (plain) {
@@ -454,7 +500,7 @@ void Shaper::shapeItem(const Item& item, bool bold, GlyphRun& run)
     run.rightToLeft = rightToLeft;
     run.glyphs.clear();
     run.advance = 0;
-    const Layout& layout = this->layout(face, item.script, rightToLeft);
+    Layout& layout = this->layout(face, item.script, rightToLeft);
     if (!layout.wordByWord) {
         shapeWhole(item, face, layout, run);
         return;

@@ -82,30 +82,56 @@ private:
         std::uint32_t script;  // hb_script_t
     };
 
+    // What the shaper asks of a character, found once per character seen:
+    // HarfBuzz's Unicode and coverage lookups cost more than the rest of a
+    // short name's work.
+    struct CharacterFacts {
+        char32_t codePoint = ~char32_t{0};  // none yet
+        std::uint32_t script = 0;           // hb_script_t
+        std::uint32_t families = 0;         // bit f: family f has a glyph for it
+        bool neutral = false;               // script common, inherited or unknown
+        bool ignorable = false;             // default-ignorable or a variation selector
+        bool attached = false;              // a mark, a format character or ignorable
+        bool spacingLike = false;           // attached, a control or a space separator
+    };
+    const CharacterFacts& facts(char32_t c);
+    // The first family, from `preferred` on and then from the start, that
+    // has the character; -1 when none has.
+    static int familyFor(const CharacterFacts& facts, int preferred);
+
     void decode(std::string_view utf8);
     void chooseFamilies();
     void resolveScripts();
     void resolveLevels();
     void itemize();
+    // A character's glyph in a face, and whether it can be drawn without
+    // shaping.
+    struct PlainGlyph {
+        char32_t codePoint = ~char32_t{0};  // none yet
+        std::uint32_t glyph = 0;
+        double advance = 0;  // thousandths of the font size
+        bool inert = false;
+    };
     // What the face's layout for a script and direction touches.
     struct Layout {
         hb_shape_plan_t* plan = nullptr;
         hb_set_t* read = nullptr;      // glyphs some lookup reads
         hb_set_t* triggers = nullptr;  // glyphs without which no lookup sets off
         bool wordByWord = false;
+        std::vector<PlainGlyph> plainGlyphs;  // by code point, as `m_facts`
     };
 
     void shapeItem(const Item& item, bool bold, GlyphRun& run);
     void shapeWhole(const Item& item, FontId face, const Layout& layout, GlyphRun& run);
-    void appendWord(const Item& item, FontId face, const Layout& layout, std::uint32_t start,
-                    std::uint32_t end, GlyphRun& run);
+    void appendWord(const Item& item, FontId face, Layout& layout, std::uint32_t start, std::uint32_t end,
+                    GlyphRun& run);
     // Shapes text[start, end) into `glyphs`, their text positions relative
     // to `start`; `context` shows the shaper the rest of the line.
     void shapeRange(FontId face, const Layout& layout, const Item& item, std::uint32_t start,
                     std::uint32_t end, bool context, std::vector<Glyph>& glyphs);
     static void appendShaped(const std::vector<Glyph>& glyphs, std::uint32_t start, GlyphRun& run);
-    bool inert(const Layout& layout, FontId face, char32_t c, std::uint32_t& glyph) const;
-    const Layout& layout(FontId face, std::uint32_t script, bool rightToLeft);
+    const PlainGlyph& plainGlyph(Layout& layout, FontId face, char32_t c);
+    Layout& layout(FontId face, std::uint32_t script, bool rightToLeft);
 
     const FontChain& m_chain;
     hb_buffer_t* m_buffer;
@@ -114,6 +140,10 @@ private:
     std::vector<std::uint32_t> m_scripts;
     std::vector<std::uint8_t> m_levels;
     std::vector<Item> m_items;
+    // Direct-mapped by the code point's low bits: a name's characters come
+    // from a few hundred at most.
+    static constexpr std::size_t cachedCharacters = 4096;
+    std::vector<CharacterFacts> m_facts;
     std::vector<std::uint32_t> m_clusters;  // scratch: one item's cluster starts
     bool m_reuseWords;
     std::unordered_map<std::uint64_t, Layout> m_layouts;
