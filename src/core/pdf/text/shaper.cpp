@@ -406,10 +406,11 @@ Shaper::Layout& Shaper::layout(FontId face, std::uint32_t script, bool rightToLe
     hb_blob_t* kern = hb_face_reference_table(hbFace, HB_TAG('k', 'e', 'r', 'n'));
     bool otherLayout = hb_aat_layout_has_substitution(hbFace) || hb_blob_get_length(kern) > 0;
     hb_blob_destroy(kern);
+    // A face without a space (the CJK one) never has one in its runs: each
+    // of them is a single word.
     hb_codepoint_t space = 0;
-    layout.wordByWord = m_reuseWords && !otherLayout &&
-                        hb_font_get_nominal_glyph(m_chain.font(face), U' ', &space) &&
-                        !hb_set_has(layout.read, space);
+    bool hasSpace = hb_font_get_nominal_glyph(m_chain.font(face), U' ', &space);
+    layout.wordByWord = m_reuseWords && !otherLayout && (!hasSpace || !hb_set_has(layout.read, space));
     return m_layouts.emplace(key, layout).first->second;
 }
 
