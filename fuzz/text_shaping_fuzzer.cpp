@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes as UTF-8 through the text path for characters outside
-// Windows-1252: font runs, bidi order, shaping, line breaking, the codes and
-// widths of the glyphs drawn, subsetting, and the whole document around it.
+// Windows-1252: font runs, bidi order, shaping and its shortcuts, line
+// breaking, the codes and widths of the glyphs drawn, subsetting, and the
+// whole document around it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +20,27 @@ void check(bool condition)
 {
     if (!condition) {
         std::abort();
+    }
+}
+
+// The shaper's shortcuts (words reused, words drawn without shaping) must
+// give what shaping every run whole gives.
+void compareWithWholeRuns(std::string_view input, bool bold)
+{
+    text::Shaper quick;
+    text::Shaper whole(false);
+    const text::ShapedText& expected = whole.shape(input, bold);
+    const text::ShapedText& actual = quick.shape(input, bold);
+    check(actual.text == expected.text && actual.runs.size() == expected.runs.size());
+    for (std::size_t r = 0; r < expected.runs.size(); ++r) {
+        const std::vector<text::Glyph>& a = actual.runs[r].glyphs;
+        const std::vector<text::Glyph>& e = expected.runs[r].glyphs;
+        check(actual.runs[r].font == expected.runs[r].font && a.size() == e.size());
+        for (std::size_t g = 0; g < e.size(); ++g) {
+            check(a[g].id == e[g].id && a[g].advance == e[g].advance && a[g].xOffset == e[g].xOffset &&
+                  a[g].yOffset == e[g].yOffset && a[g].cluster == e[g].cluster &&
+                  a[g].textStart == e[g].textStart && a[g].textLength == e[g].textLength);
+        }
     }
 }
 
@@ -64,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool bold = (data[0] & 1) != 0;
     double limit = 100.0 + 40.0 * (data[0] >> 1);
     std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
+    compareWithWholeRuns(input, bold);
     shapeAndSubset(input, bold, limit);
 
     Document document;

@@ -25,6 +25,10 @@ std::vector<std::string> texts()
         "1\xE2\x81\x84"
         "2 kg, 3/4 l, 0,5 \xD0\xBB",                // fraction slash
         "office \xEF\xAC\x81 AV To Wa 1234567890",  // ligatures, kerning, digits
+        // Beside a space: a mark, and bidi controls the shaper removes
+        "a \xCC\x81"
+        "b \xE2\x80\xAB\xD7\xA9\xD7\x9C \xD0\x91",
+        "\xD8\xB1\xD8\xA8\xD9\x8A\xE2\x80\xAC def",
         // Ligatures of plain digits and letters: slashed zeros (the digit and a
         // selector), tone letters (a contour of two)
         "0\xEF\xB8\x80 10\xEF\xB8\x80 100 \xD0\x91 \xCB\xA5\xCB\xA9 \xCB\xA5",

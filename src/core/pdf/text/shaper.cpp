@@ -506,27 +506,25 @@ void Shaper::shapeItem(const Item& item, bool bold, GlyphRun& run)
         shapeWhole(item, face, layout, run);
         return;
     }
-    // Words and the spaces between them, drawn left to right: a
-    // right-to-left run's words go in reverse, each shaped in visual order.
+    // Words and the spaces between them. A mark stays with what is before
+    // it, and an invisible character with what is on either side: the
+    // shaper clusters the one with its base and hands the other's place to
+    // a neighbour.
     const std::u32string& text = m_shaped.text;
-    std::uint32_t at = rightToLeft ? item.end : item.start;
-    while (rightToLeft ? at > item.start : at < item.end) {
-        std::uint32_t start = at;
-        std::uint32_t end = at;
-        if (rightToLeft) {
-            bool space = text[at - 1] == U' ';
-            do {
-                --start;
-            } while (!space && start > item.start && text[start - 1] != U' ');
-            at = start;
-        } else {
-            bool space = text[at] == U' ';
-            do {
-                ++end;
-            } while (!space && end < item.end && text[end] != U' ');
-            at = end;
+    m_wordStarts.assign(1, item.start);
+    for (std::uint32_t i = item.start + 1; i < item.end; ++i) {
+        bool atSpace = text[i] == U' ' || text[i - 1] == U' ';
+        if (atSpace && !facts(text[i]).attached && !facts(text[i - 1]).ignorable) {
+            m_wordStarts.push_back(i);
         }
-        appendWord(item, face, layout, start, end, run);
+    }
+    m_wordStarts.push_back(item.end);
+    // Drawn left to right: a right-to-left run's words go in reverse, each
+    // shaped in visual order.
+    std::size_t words = m_wordStarts.size() - 1;
+    for (std::size_t k = 0; k < words; ++k) {
+        std::size_t word = rightToLeft ? words - 1 - k : k;
+        appendWord(item, face, layout, m_wordStarts[word], m_wordStarts[word + 1], run);
     }
 }
 

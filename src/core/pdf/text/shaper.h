@@ -144,7 +144,8 @@ private:
     // from a few hundred at most.
     static constexpr std::size_t cachedCharacters = 4096;
     std::vector<CharacterFacts> m_facts;
-    std::vector<std::uint32_t> m_clusters;  // scratch: one item's cluster starts
+    std::vector<std::uint32_t> m_clusters;    // scratch: one item's cluster starts
+    std::vector<std::uint32_t> m_wordStarts;  // scratch: one item's words
     bool m_reuseWords;
     std::unordered_map<std::uint64_t, Layout> m_layouts;
     // Words shaped, by face, script, direction and characters; positions
