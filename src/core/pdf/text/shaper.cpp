@@ -57,6 +57,26 @@ bool mayBeRightToLeft(char32_t c)
            (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
 }
 
+// Scripts whose shaping is the same word by word as for the whole run. The
+// syllabic shapers (Indic, Thai, the universal one) are not: where a
+// syllable is broken can depend on text before the last space.
+bool shapedWordByWord(hb_script_t script)
+{
+    switch (script) {
+    case HB_SCRIPT_LATIN:
+    case HB_SCRIPT_GREEK:
+    case HB_SCRIPT_CYRILLIC:
+    case HB_SCRIPT_HAN:
+    case HB_SCRIPT_HIRAGANA:
+    case HB_SCRIPT_KATAKANA:
+    case HB_SCRIPT_BOPOMOFO:
+    case HB_SCRIPT_COMMON:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The shaper turns fractions on around a fraction slash only: their lookups
 // touch no word without one.
 constexpr char32_t fractionSlash = 0x2044;
@@ -410,7 +430,8 @@ Shaper::Layout& Shaper::layout(FontId face, std::uint32_t script, bool rightToLe
     // of them is a single word.
     hb_codepoint_t space = 0;
     bool hasSpace = hb_font_get_nominal_glyph(m_chain.font(face), U' ', &space);
-    layout.wordByWord = m_reuseWords && !otherLayout && (!hasSpace || !hb_set_has(layout.read, space));
+    layout.wordByWord = m_reuseWords && shapedWordByWord(properties.script) && !otherLayout &&
+                        (!hasSpace || !hb_set_has(layout.read, space));
     return m_layouts.emplace(key, layout).first->second;
 }
 

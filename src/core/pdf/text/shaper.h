@@ -51,10 +51,10 @@ struct ShapedText {
 // the script or the bidi level changes, put in visual order by the Unicode
 // bidi algorithm (FriBidi) and shaped by HarfBuzz.
 //
-// Where a face's layout never looks at the space, its runs are shaped word
-// by word and a word shaped once is reused; a word whose glyphs can set off
-// no lookup of the face takes the glyphs its characters map to without
-// shaping.
+// Where a face's layout never looks at the space and the script's shaping
+// keeps to each word, its runs are shaped word by word and a word shaped
+// once is reused; a word whose glyphs can set off no lookup of the face
+// takes the glyphs its characters map to without shaping.
 // Both give what shaping the whole run gives; `reuseWords` false shapes
 // every run whole, to check that.
 class Shaper {
