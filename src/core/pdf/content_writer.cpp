@@ -1,5 +1,6 @@
 #include "pdf/content_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -64,6 +65,7 @@ char* stringByte(char* out, char c)
 
 void ContentWriter::beginPage()
 {
+    m_texts.clear();
     m_fillColor = defaultFill;
     m_strokeColor = defaultStroke;
 }
@@ -77,6 +79,7 @@ void ContentWriter::setLineWidth(double width)
 
 void ContentWriter::setFont(int resourceNumber, double size)
 {
+    finishTexts();
     char* out = put(m_out.room(64), "BT /F");
     out = integer(out, resourceNumber);
     *out++ = ' ';
@@ -87,10 +90,19 @@ void ContentWriter::setFont(int resourceNumber, double size)
 void ContentWriter::useFillColor(std::string_view op)
 {
     if (op != m_fillColor) {
+        finishTexts();  // drawn in the colour before
         m_fillColor = op;
         m_out.append(op);
         m_out.append("\n");
     }
+}
+
+// "0 g" and "0 G", or "1 0 0 rg" and "1 0 0 RG": the same colour.
+bool ContentWriter::strokesInTextColour() const
+{
+    return std::equal(
+        m_fillColor.begin(), m_fillColor.end(), m_strokeColor.begin(), m_strokeColor.end(),
+        [](char fill, char stroke) { return fill == stroke || (fill >= 'a' && fill - 'a' + 'A' == stroke); });
 }
 
 void ContentWriter::useStrokeColor(std::string_view op)
@@ -104,6 +116,9 @@ void ContentWriter::useStrokeColor(std::string_view op)
 
 void ContentWriter::rectangle(double x, double y, double width, double height, Paint paint)
 {
+    if (paint != Paint::Stroke || !strokesInTextColour()) {
+        finishTexts();
+    }
     char* out = m_out.room(4 * (maxFixedLength + 1) + 8);
     out = number(out, x);
     out = number(out, y);
@@ -125,6 +140,9 @@ void ContentWriter::rectangle(double x, double y, double width, double height, P
 
 void ContentWriter::line(double x1, double y1, double x2, double y2)
 {
+    if (!strokesInTextColour()) {
+        finishTexts();
+    }
     char* out = m_out.room(4 * (maxFixedLength + 1) + 8);
     out = number(out, x1);
     out = number(out, y1);
@@ -136,20 +154,52 @@ void ContentWriter::line(double x1, double y1, double x2, double y2)
 
 void ContentWriter::text(double x, double y, std::string_view text)
 {
+    long long xHundredths = toHundredths(x);
+    long long yHundredths = toHundredths(y);
     // Every byte may need an escape.
-    char* out = m_out.room(2 * text.size() + 2 * (maxFixedLength + 1) + 24);
-    out = put(out, "BT ");
-    out = number(out, x);
-    out = number(out, y);
-    out = put(out, "Td (");
+    char* out = m_texts.room(2 * text.size() + 2 * (maxFixedLength + 1) + 24);
+    if (continuesLine(xHundredths, yHundredths)) {
+        out = writeHundredths(out, xHundredths - m_textX);
+        out = put(out, " 0 Td (");
+    } else {
+        out = put(out, m_texts.size() == 0 ? "BT " : "ET\nBT ");
+        out = writeHundredths(out, xHundredths);
+        *out++ = ' ';
+        out = writeHundredths(out, yHundredths);
+        out = put(out, " Td (");
+    }
     for (char c : text) {
         out = stringByte(out, c);
     }
-    m_out.commit(put(out, ") Tj ET\n"));
+    m_texts.commit(put(out, ") Tj "));
+    m_textX = xHundredths;
+    m_textY = yHundredths;
+}
+
+// A text on the line of the one before is placed from it where a reader,
+// adding the two numbers as written, lands exactly where the place written
+// out in full would put it: the page is then the same to the last bit.
+bool ContentWriter::continuesLine(long long x, long long y) const
+{
+    if (m_texts.size() == 0 || y != m_textY) {
+        return false;
+    }
+    auto asRead = [](long long hundredths) { return static_cast<double>(hundredths) / 100.0; };
+    return asRead(x - m_textX) + asRead(m_textX) == asRead(x);
+}
+
+void ContentWriter::finishTexts()
+{
+    if (m_texts.size() != 0) {
+        m_out.append(m_texts.view());
+        m_out.append("ET\n");
+        m_texts.clear();
+    }
 }
 
 void ContentWriter::beginGlyphs(double x, double y, std::u16string_view actualText)
 {
+    finishTexts();
     // Saving the graphics state keeps the core font for the texts after.
     char* out = put(m_out.room(4 * actualText.size() + 2 * (maxFixedLength + 1) + 48), "q ");
     m_actualText = !actualText.empty();
@@ -221,6 +271,7 @@ void ContentWriter::glyphRun(int resourceNumber, double size, std::span<const Pl
 
 void ContentWriter::image(int resourceNumber, double x, double y, double width, double height)
 {
+    finishTexts();
     char* out = put(m_out.room(4 * (maxFixedLength + 1) + 40), "q ");
     out = number(out, width);
     out = put(out, "0 0 ");

@@ -26,12 +26,20 @@ struct PlacedGlyph {
 // bottom-left corner, at the end of a buffer. It remembers the graphics state
 // the current page has set, so a colour operator is written only when the
 // colour in force has to change.
+//
+// Texts in the core fonts wait while only strokes in the texts' own colour
+// come between them, and are written after those strokes: opaque ink of one
+// colour gives the same page in either order. A text on the line of the one
+// before then shares its text object and is placed from it, which saves a
+// table row a tenth of its bytes.
 class ContentWriter {
 public:
     explicit ContentWriter(ByteBuffer& out) : m_out(out) {}
 
     // A new page starts with the default state: black, line width 1.
     void beginPage();
+    // Writes the texts still waiting; the page's content is then complete.
+    void finishTexts();
 
     void setLineWidth(double width);
     void setFont(int resourceNumber, double size);
@@ -54,7 +62,15 @@ public:
     void image(int resourceNumber, double x, double y, double width, double height);
 
 private:
+    bool strokesInTextColour() const;
+    bool continuesLine(long long x, long long y) const;
+
     ByteBuffer& m_out;
+    // The texts waiting, the last text object still open, and where its
+    // last text was placed, in hundredths of a point.
+    ByteBuffer m_texts;
+    long long m_textX = 0;
+    long long m_textY = 0;
     std::string m_fillColor;
     std::string m_strokeColor;
     bool m_actualText = false;

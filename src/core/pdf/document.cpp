@@ -196,6 +196,7 @@ void Document::beginPage()
 
 void Document::endPage()
 {
+    m_writer.finishTexts();
     std::string_view content = m_page.view();
     bool hasTail = m_aliasAt != std::string::npos;
     m_file.addPage(content.substr(0, m_aliasAt), hasTail);
@@ -395,6 +396,9 @@ void Document::drawText(double x, double y, double width, double height, CellTex
     }
     bool holdsAlias = !m_totalPagesAlias.empty() && winAnsi.find(m_totalPagesAlias) != std::string_view::npos;
     if (holdsAlias && m_aliasAt == std::string::npos) {
+        // The tail, rewritten once the page count is known, starts with this
+        // text: the texts still waiting go before it.
+        page().finishTexts();
         m_aliasAt = m_page.size();
     }
     page().text((x + offset) * scale, pageHeightPt - baseline * scale, winAnsi);

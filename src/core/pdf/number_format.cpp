@@ -15,30 +15,33 @@ constexpr double powersOfTen[] = {1.0, 10.0, 100.0, 1000.0, 10000.0, 100000.0, 1
 // keeping the scaled value inside 64 bits keeps the formatting in integers).
 constexpr double largestOperand = 1e12;
 
-}  // namespace
-
-namespace {
-
 constexpr char digitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Two decimals of a value a page can hold, the operands of almost every
-// operator, without the general path's library calls.
-char* writeCoordinate(char* out, double value)
+}  // namespace
+
+long long toHundredths(double value)
 {
-    double scaled = value * 100.0;
-    auto rounded = static_cast<long long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
-    if (rounded < 0) {
-        *out++ = '-';
-        rounded = -rounded;
+    // NaN fails both comparisons.
+    if (!(value > -largestOperand && value < largestOperand)) {
+        value = std::isnan(value) ? 0 : std::copysign(largestOperand, value);
     }
-    auto cents = static_cast<unsigned>(rounded % 100);
-    auto whole = static_cast<unsigned long>(rounded / 100);
-    // The integer part ends at digits + 12 and has at most 10 digits (a value
-    // just under the bound rounds up to 1000000000.00).
-    char digits[12];
+    double scaled = value * 100.0;
+    return static_cast<long long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+}
+
+char* writeHundredths(char* out, long long hundredths)
+{
+    if (hundredths < 0) {
+        *out++ = '-';
+        hundredths = -hundredths;
+    }
+    auto cents = static_cast<unsigned>(hundredths % 100);
+    auto whole = static_cast<unsigned long long>(hundredths / 100);
+    // The integer part ends at digits + 20, which holds any 64-bit value.
+    char digits[20];
     char* const last = digits + sizeof digits;
     char* first = last;
     while (whole >= 100) {
@@ -60,13 +63,13 @@ char* writeCoordinate(char* out, double value)
     return out + 2;
 }
 
-}  // namespace
-
 char* writeFixed(char* out, double value, int decimals)
 {
-    // NaN fails both comparisons and takes the general path.
+    // Two decimals of a value a page can hold, the operands of almost every
+    // operator, without the general path's library calls. NaN fails both
+    // comparisons and takes the general path.
     if (decimals == 2 && value > -1e9 && value < 1e9) {
-        return writeCoordinate(out, value);
+        return writeHundredths(out, toHundredths(value));
     }
     if (std::isnan(value)) {
         value = 0;

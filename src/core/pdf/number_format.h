@@ -12,6 +12,12 @@ namespace pricelist::pdf {
 inline constexpr int maxFixedLength = 24;
 char* writeFixed(char* out, double value, int decimals);
 
+// A value in hundredths, rounded as writeFixed rounds it to two decimals,
+// and hundredths written as writeFixed writes two decimals: a difference of
+// such values adds back up exactly to what writeFixed writes.
+long long toHundredths(double value);
+char* writeHundredths(char* out, long long hundredths);
+
 // Writes a non-negative integer in decimal, left-padded with zeros to `width`.
 inline constexpr int maxIntegerLength = 24;
 char* writeInteger(char* out, unsigned long long value, int width = 0);

@@ -225,8 +225,9 @@ void readPage(PdfContent& content, int page, std::string_view stream,
                                                    : operands[0].text;
             size = number(1);
         } else if (op == "Td") {
-            textX = number(0);
-            textY = number(1);
+            // From the start of the line before, (0, 0) in a new text object.
+            textX += number(0);
+            textY += number(1);
         } else if (op == "BT") {
             textX = textY = 0;
         } else if (op == "Tj" && !operands.empty()) {

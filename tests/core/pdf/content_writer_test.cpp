@@ -1,0 +1,91 @@
+// What the content writer saves by holding texts back and placing one text
+// from another must leave the page exactly as drawn in full.
+#include "pdf/content_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace pricelist::pdf {
+namespace {
+
+double asRead(const std::string& operand)
+{
+    double value = 0;
+    std::from_chars(operand.data(), operand.data() + operand.size(), value);
+    return value;
+}
+
+// The places where a reader puts each Tj's line, adding up Td operands as
+// a reader does, from (0, 0) in each text object.
+std::vector<std::pair<double, double>> textPlaces(std::string_view content)
+{
+    std::vector<std::pair<double, double>> places;
+    std::istringstream words{std::string(content)};
+    std::vector<std::string> operands;
+    double x = 0;
+    double y = 0;
+    for (std::string word; words >> word;) {
+        if (word == "BT") {
+            x = y = 0;
+        } else if (word == "Td") {
+            x += asRead(operands.at(0));
+            y += asRead(operands.at(1));
+        } else if (word == "Tj") {
+            places.emplace_back(x, y);
+        }
+        operands.push_back(word);
+        if (operands.size() > 2) {
+            operands.erase(operands.begin());
+        }
+    }
+    return places;
+}
+
+TEST(ContentWriterTest, ATextPlacedFromTheOneBeforeLandsExactlyWhereItsOwnPlaceWould)
+{
+    // Every right-aligned price across a table column, after a name.
+    for (long long price = 4000; price < 56000; ++price) {
+        ByteBuffer out;
+        ContentWriter writer(out);
+        writer.beginPage();
+        writer.text(31.19, 597.65, "Item");
+        writer.text(static_cast<double>(price) / 100, 597.65, "1.00");
+        writer.finishTexts();
+        auto places = textPlaces(out.view());
+        ASSERT_EQ(places.size(), 2u);
+        ASSERT_EQ(places[1].first, asRead(std::to_string(price / 100) + "." + std::to_string(price % 100 / 10) +
+                                          std::to_string(price % 10)))
+            << out.view();
+        ASSERT_EQ(places[1].second, asRead("597.65"));
+    }
+}
+
+TEST(ContentWriterTest, TextsWaitOnlyBehindStrokesInTheirOwnColour)
+{
+    ByteBuffer out;
+    ContentWriter writer(out);
+    writer.beginPage();
+    writer.text(10, 20, "behind a black frame");
+    writer.rectangle(5, 25, 100, -10, Paint::Stroke);
+    writer.line(5, 15, 105, 15);
+    writer.text(10, 40, "before a fill");
+    writer.rectangle(5, 45, 100, -10, Paint::Fill);
+    writer.text(10, 60, "before a new text colour");
+    writer.useFillColor("1 0 0 rg");
+    writer.text(10, 80, "red, before a black frame");
+    writer.rectangle(5, 85, 100, -10, Paint::Stroke);
+    writer.finishTexts();
+    std::string content(out.view());
+    auto at = [&](std::string_view what) { return content.find(what); };
+    EXPECT_GT(at("(behind a black frame)"), at("l S"));
+    EXPECT_LT(at("(before a fill)"), at("re f"));
+    EXPECT_LT(at("(before a new text colour)"), at("1 0 0 rg"));
+    EXPECT_LT(at("(red, before a black frame)"), at("85.00 100.00 -10.00 re S"));
+}
+
+}  // namespace
+}  // namespace pricelist::pdf
