@@ -1,8 +1,11 @@
 #include "document/price_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+
+#include "numbers/parse_float.h"
 
 namespace pricelist {
 
@@ -31,6 +34,33 @@ std::string formatPrice(double price)
         text.remove_prefix(1);
     }
     return std::string(text);
+}
+
+std::string printedPrice(std::string_view stored)
+{
+    // Up to 13 integer digits, a double is within a thousandth of the
+    // decimal it was read from, so rounding it to cents gives the decimal's
+    // own digits back.
+    constexpr std::size_t maxIntegerDigits = 13;
+    constexpr std::size_t maxDecimals = 2;
+    std::size_t point = stored.find('.');
+    std::string_view integer = stored.substr(0, point);
+    std::string_view decimals =
+        point == std::string_view::npos ? std::string_view() : stored.substr(point + 1);
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    bool plain = !integer.empty() && integer.size() <= maxIntegerDigits &&
+                 std::all_of(integer.begin(), integer.end(), isDigit) &&
+                 (point == std::string_view::npos || (!decimals.empty() && decimals.size() <= maxDecimals)) &&
+                 std::all_of(decimals.begin(), decimals.end(), isDigit);
+    if (!plain) {
+        return formatPrice(parseFloat(stored));
+    }
+    integer.remove_prefix(std::min(integer.find_first_not_of('0'), integer.size() - 1));
+    std::string text(integer);
+    text.push_back('.');
+    text.append(decimals);
+    text.append(maxDecimals - decimals.size(), '0');
+    return text;
 }
 
 std::string_view hostOf(std::string_view url)

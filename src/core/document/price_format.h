@@ -12,6 +12,12 @@ namespace pricelist {
 // as "0.00" whatever its sign, as "-0.00" means nothing on a price list.
 std::string formatPrice(double price);
 
+// A stored price text as the price list prints it: what formatPrice gives
+// for parseFloat's reading of it. A plain decimal of up to 13 integer digits
+// and 2 decimals keeps its digits, as the round trip through the nearest
+// double would, without making that trip.
+std::string printedPrice(std::string_view stored);
+
 // The host of a web address: without scheme, user, port, path, query or
 // fragment ("https://www.example.com:8080/a" gives "www.example.com").
 std::string_view hostOf(std::string_view url);

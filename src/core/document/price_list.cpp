@@ -2,7 +2,6 @@
 
 #include "document/price_format.h"
 #include "document/price_list_layout.h"
-#include "numbers/parse_float.h"
 #include "pdf/document.h"
 #include "pdf/local_time.h"
 #include "pdf/number_format.h"
@@ -64,7 +63,7 @@ void drawTable(pdf::Document& document, const std::vector<Item>& rows)
     document.setFont(font, "", 11);
     for (const Item& row : rows) {
         document.cell(90, 8, row.Item, "1", Advance::Right, "", false);
-        document.cell(90, 8, formatPrice(parseFloat(row.Price)), "1", Advance::NextLine, "R", false);
+        document.cell(90, 8, printedPrice(row.Price), "1", Advance::NextLine, "R", false);
     }
 }
 

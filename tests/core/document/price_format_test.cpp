@@ -10,6 +10,7 @@
 
 #include "document/price_list_layout.h"
 #include "locale_guard.h"
+#include "numbers/parse_float.h"
 #include "vendor_contact.h"
 
 namespace pricelist {
@@ -55,6 +56,51 @@ TEST_P(PriceFormatTest, PrintsTwoDecimalsRoundedFromTheExactValue)
 INSTANTIATE_TEST_SUITE_P(Locales, PriceFormatTest,
                          ::testing::Combine(::testing::Values(std::string("C"), std::string("de_DE.UTF-8")),
                                             ::testing::ValuesIn(prices)));
+
+// The shortcut for plain decimals must print what the reading and the
+// formatting print, at its bounds and across many digits.
+TEST(PrintedPriceTest, PrintsWhatTheStoredTextReadsAs)
+{
+    for (const char* stored : {"12.5",
+                               "12.50",
+                               "0",
+                               "00",
+                               "007.5",
+                               "0.05",
+                               "1234567.89",
+                               "9999999999999.99",
+                               "99999999999999.99",
+                               "9007199254740993",
+                               "5.",
+                               ".5",
+                               "0.005",
+                               "2.675",
+                               "-3",
+                               "+3",
+                               "1e3",
+                               "1_000.5",
+                               " 12.5",
+                               "12.5 ",
+                               "",
+                               "abc",
+                               "1.2.3",
+                               "NaN",
+                               "inf",
+                               "0x1p4"}) {
+        SCOPED_TRACE(stored);
+        EXPECT_EQ(printedPrice(stored), formatPrice(parseFloat(stored)));
+    }
+    std::uint64_t state = 12345;
+    auto next = [&state] { return state = state * 6364136223846793005ULL + 1442695040888963407ULL; };
+    for (int i = 0; i < 200000; ++i) {
+        std::string stored = std::to_string(next() % 10000000000000ULL >> (next() % 40));
+        int decimals = static_cast<int>(next() % 3);
+        if (decimals > 0) {
+            stored += "." + std::to_string(next() % 100 + 100).substr(3 - static_cast<std::size_t>(decimals));
+        }
+        ASSERT_EQ(printedPrice(stored), formatPrice(parseFloat(stored))) << stored;
+    }
+}
 
 TEST(HostTest, KeepsOnlyTheHostOfAWebAddress)
 {

@@ -57,8 +57,8 @@ TEST(ContentWriterTest, ATextPlacedFromTheOneBeforeLandsExactlyWhereItsOwnPlaceW
         writer.finishTexts();
         auto places = textPlaces(out.view());
         ASSERT_EQ(places.size(), 2u);
-        ASSERT_EQ(places[1].first, asRead(std::to_string(price / 100) + "." + std::to_string(price % 100 / 10) +
-                                          std::to_string(price % 10)))
+        ASSERT_EQ(places[1].first, asRead(std::to_string(price / 100) + "." +
+                                          std::to_string(price % 100 / 10) + std::to_string(price % 10)))
             << out.view();
         ASSERT_EQ(places[1].second, asRead("597.65"));
     }
