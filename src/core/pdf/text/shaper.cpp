@@ -172,6 +172,7 @@ const Shaper::CharacterFacts& Shaper::facts(char32_t c)
     facts.attached = isMark(category) || category == HB_UNICODE_GENERAL_CATEGORY_FORMAT || facts.ignorable;
     facts.spacingLike = facts.attached || category == HB_UNICODE_GENERAL_CATEGORY_CONTROL ||
                         category == HB_UNICODE_GENERAL_CATEGORY_SPACE_SEPARATOR;
+    facts.rightToLeft = mayBeRightToLeft(c);
     facts.families = 0;
     for (int family = 0; family < m_chain.familyCount(); ++family) {
         if (m_chain.hasGlyph(family, c)) {
@@ -218,6 +219,7 @@ void Shaper::chooseFamilies()
     std::u32string& text = m_shaped.text;
     m_families.assign(text.size(), 0);
     m_scripts.assign(text.size(), HB_SCRIPT_COMMON);
+    m_mayBeRightToLeft = false;
     int previous = -1;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const CharacterFacts& character = facts(text[i]);
@@ -235,8 +237,10 @@ void Shaper::chooseFamilies()
             text[i] = replacement;
             family = familyFor(facts(replacement), previous);
         }
+        const CharacterFacts& drawn = facts(text[i]);
         m_families[i] = family;
-        m_scripts[i] = facts(text[i]).script;
+        m_scripts[i] = drawn.script;
+        m_mayBeRightToLeft = m_mayBeRightToLeft || drawn.rightToLeft;
         previous = family;
     }
 }
@@ -272,7 +276,7 @@ void Shaper::resolveLevels()
 {
     const std::u32string& text = m_shaped.text;
     m_levels.assign(text.size(), 0);
-    if (std::none_of(text.begin(), text.end(), mayBeRightToLeft)) {
+    if (!m_mayBeRightToLeft) {
         return;
     }
     auto length = static_cast<FriBidiStrIndex>(text.size());

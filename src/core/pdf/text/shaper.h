@@ -93,6 +93,7 @@ private:
         bool ignorable = false;             // default-ignorable or a variation selector
         bool attached = false;              // a mark, a format character or ignorable
         bool spacingLike = false;           // attached, a control or a space separator
+        bool rightToLeft = false;           // may make a line other than left to right
     };
     const CharacterFacts& facts(char32_t c);
     // The first family, from `preferred` on and then from the start, that
@@ -139,6 +140,7 @@ private:
     std::vector<int> m_families;
     std::vector<std::uint32_t> m_scripts;
     std::vector<std::uint8_t> m_levels;
+    bool m_mayBeRightToLeft = false;  // of the line chosen for
     std::vector<Item> m_items;
     // Direct-mapped by the code point's low bits: a name's characters come
     // from a few hundred at most.
