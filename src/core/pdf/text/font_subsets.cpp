@@ -6,6 +6,7 @@
 #include <hb-subset.h>
 
 #include "pdf/number_format.h"
+#include "pdf/text/font_table.h"
 
 namespace pricelist::pdf::text {
 
@@ -89,21 +90,22 @@ std::string subsetTag(FontId face, const std::vector<std::uint32_t>& glyphs)
     return tag;
 }
 
-// The face's bounding box from its head table, in font units.
+// The face's bounding box from its head table, in font units; left as it is
+// where the table is too short to hold one.
 void readBoundingBox(hb_face_t* face, double scale, int* bbox)
 {
-    hb_blob_t* head = hb_face_reference_table(face, HB_TAG('h', 'e', 'a', 'd'));
-    unsigned length = 0;
-    const char* data = hb_blob_get_data(head, &length);
-    if (length >= 44) {
-        for (int i = 0; i < 4; ++i) {
-            auto high = static_cast<unsigned char>(data[36 + 2 * i]);
-            auto low = static_cast<unsigned char>(data[37 + 2 * i]);
-            auto value = static_cast<std::int16_t>(static_cast<std::uint16_t>((high << 8) | low));
-            bbox[i] = static_cast<int>(std::lround(value * scale));
+    constexpr std::size_t boundingBoxAt = 36;
+    FontTable head(face, HB_TAG('h', 'e', 'a', 'd'));
+    std::uint32_t fields[4] = {};
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!head.u16(boundingBoxAt + 2 * i, fields[i])) {
+            return;
         }
     }
-    hb_blob_destroy(head);
+    for (std::size_t i = 0; i < 4; ++i) {
+        auto value = static_cast<std::int16_t>(static_cast<std::uint16_t>(fields[i]));
+        bbox[i] = static_cast<int>(std::lround(value * scale));
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <hb.h>
 
+#include "pdf/text/font_table.h"
+
 namespace pricelist::pdf::text {
 
 namespace {
@@ -13,62 +15,9 @@ namespace {
 constexpr unsigned ligatureType = 4;
 constexpr unsigned extensionType = 7;
 
-// Big-endian fields of a font table, every read checked against its end.
-class TableReader {
-public:
-    explicit TableReader(hb_blob_t* blob)
-    {
-        unsigned length = 0;
-        m_data = reinterpret_cast<const std::uint8_t*>(hb_blob_get_data(blob, &length));
-        m_size = length;
-    }
-
-    bool u16(std::size_t at, std::uint32_t& value) const
-    {
-        if (m_data == nullptr || at > m_size || m_size - at < 2) {
-            return false;
-        }
-        value = (std::uint32_t{m_data[at]} << 8) | m_data[at + 1];
-        return true;
-    }
-
-    bool u32(std::size_t at, std::uint32_t& value) const
-    {
-        std::uint32_t high = 0;
-        std::uint32_t low = 0;
-        if (!u16(at, high) || !u16(at + 2, low)) {
-            return false;
-        }
-        value = (high << 16) | low;
-        return true;
-    }
-
-    // The offsets[count] array at `at`, each made absolute from `base`.
-    bool offsets(std::size_t at, std::size_t base, std::vector<std::size_t>& out) const
-    {
-        std::uint32_t count = 0;
-        if (!u16(at, count)) {
-            return false;
-        }
-        out.clear();
-        for (std::uint32_t i = 0; i < count; ++i) {
-            std::uint32_t offset = 0;
-            if (!u16(at + 2 + 2 * std::size_t{i}, offset)) {
-                return false;
-            }
-            out.push_back(base + offset);
-        }
-        return true;
-    }
-
-private:
-    const std::uint8_t* m_data = nullptr;
-    std::size_t m_size = 0;
-};
-
 // One LigatureSubstFormat1 subtable: ligature sets, their ligatures, and
 // each ligature's glyph, component count and the components after the first.
-bool readLigatureSubtable(const TableReader& table, std::size_t subtable,
+bool readLigatureSubtable(const FontTable& table, std::size_t subtable,
                           std::vector<std::uint32_t>& components)
 {
     std::uint32_t format = 0;
@@ -98,8 +47,7 @@ bool readLigatureSubtable(const TableReader& table, std::size_t subtable,
     return true;
 }
 
-bool readLigatureLookup(const TableReader& table, unsigned lookupIndex,
-                        std::vector<std::uint32_t>& components)
+bool readLigatureLookup(const FontTable& table, unsigned lookupIndex, std::vector<std::uint32_t>& components)
 {
     std::uint32_t lookupListOffset = 0;
     std::vector<std::size_t> lookups;
@@ -136,16 +84,14 @@ bool readLigatureLookup(const TableReader& table, unsigned lookupIndex,
 
 bool collectLigatureComponents(hb_face_t* face, unsigned lookupIndex, hb_set_t* components)
 {
-    hb_blob_t* gsub = hb_face_reference_table(face, HB_TAG('G', 'S', 'U', 'B'));
     std::vector<std::uint32_t> found;
-    bool ligaturesAlone = readLigatureLookup(TableReader(gsub), lookupIndex, found);
-    hb_blob_destroy(gsub);
-    if (ligaturesAlone) {
-        for (std::uint32_t glyph : found) {
-            hb_set_add(components, glyph);
-        }
+    if (!readLigatureLookup(FontTable(face, HB_TAG('G', 'S', 'U', 'B')), lookupIndex, found)) {
+        return false;
     }
-    return ligaturesAlone;
+    for (std::uint32_t glyph : found) {
+        hb_set_add(components, glyph);
+    }
+    return true;
 }
 
 }  // namespace pricelist::pdf::text
