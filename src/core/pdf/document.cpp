@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "pdf/line_breaks.h"
 #include "pdf/local_time.h"
 #include "pdf/number_format.h"
 #include "pdf/output_file.h"
@@ -517,36 +518,14 @@ std::vector<Document::Line> Document::breakLines(double width, std::string_view 
 void Document::breakWinAnsi(std::string_view piece, long limit, std::vector<Line>& lines)
 {
     const FontWidths& widths = fontWidths(*m_font.font);
-    std::size_t start = 0;
-    std::size_t i = 0;
-    std::size_t lastSpace = std::string_view::npos;
-    long lineWidth = 0;
-    bool broken = false;
-    while (i < piece.size()) {
-        if (piece[i] == ' ') {
-            lastSpace = i;
-        }
-        lineWidth += widths[static_cast<unsigned char>(piece[i])];
-        if (lineWidth <= limit) {
-            ++i;
-            continue;
-        }
-        if (lastSpace == std::string_view::npos) {
-            // A character wider than the whole line still needs a line of its own.
-            i = i == start ? i + 1 : i;
-            lines.push_back({std::string(piece.substr(start, i - start)), false});
-            start = i;
-        } else {
-            lines.push_back({std::string(piece.substr(start, lastSpace - start)), false});
-            start = lastSpace + 1;
-            i = start;
-        }
-        lineWidth = 0;
-        lastSpace = std::string_view::npos;
-        broken = true;
+    BreakUnits units;
+    units.clusterStarts.assign(piece.size() + 1, true);
+    for (char c : piece) {
+        units.advances.push_back(widths[static_cast<unsigned char>(c)]);
+        units.spaces.push_back(c == ' ');
     }
-    if (start < piece.size() || !broken) {
-        lines.push_back({std::string(piece.substr(start)), false});
+    for (LineSpan line : breakIntoLines(units, static_cast<double>(limit))) {
+        lines.push_back({std::string(piece.substr(line.start, line.end - line.start)), false});
     }
 }
 

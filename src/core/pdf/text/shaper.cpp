@@ -8,6 +8,7 @@
 #include <hb-ot.h>
 #include <hb.h>
 
+#include "pdf/line_breaks.h"
 #include "pdf/text/ligature_lookups.h"
 #include "pdf/winansi.h"
 
@@ -573,61 +574,23 @@ std::vector<std::string> Shaper::breakLines(std::string_view utf8, double limit,
 {
     const ShapedText& shaped = shape(utf8, bold);
     const std::u32string& text = shaped.text;
-    std::vector<double> advances(text.size(), 0.0);
-    std::vector<bool> clusterStart(text.size() + 1, false);
-    clusterStart[text.size()] = true;
+    BreakUnits units;
+    units.advances.assign(text.size(), 0.0);
+    units.clusterStarts.assign(text.size() + 1, false);
+    units.clusterStarts[text.size()] = true;
     for (const GlyphRun& run : shaped.runs) {
         for (const Glyph& glyph : run.glyphs) {
-            advances[glyph.cluster] += glyph.advance;
-            clusterStart[glyph.cluster] = true;
+            units.advances[glyph.cluster] += glyph.advance;
+            units.clusterStarts[glyph.cluster] = true;
         }
     }
-    auto nextClusterStart = [&](std::size_t i) {
-        do {
-            ++i;
-        } while (!clusterStart[i]);
-        return i;
-    };
-
+    for (char32_t c : text) {
+        units.spaces.push_back(c == U' ');
+    }
     std::vector<std::string> lines;
-    auto emit = [&](std::size_t from, std::size_t to) {
+    for (LineSpan line : breakIntoLines(units, limit)) {
         lines.emplace_back();
-        appendUtf8(lines.back(), std::u32string_view(text).substr(from, to - from));
-    };
-    std::size_t start = 0;
-    std::size_t i = 0;
-    std::size_t lastSpace = std::u32string::npos;
-    double lineWidth = 0;
-    bool broken = false;
-    while (i < text.size()) {
-        if (text[i] == U' ') {
-            lastSpace = i;
-        }
-        lineWidth += advances[i];
-        if (lineWidth <= limit) {
-            ++i;
-            continue;
-        }
-        if (lastSpace == std::u32string::npos) {
-            // Inside a word, between clusters; a cluster wider than the whole
-            // line still needs a line of its own.
-            while (i > start && !clusterStart[i]) {
-                --i;
-            }
-            i = i == start ? nextClusterStart(i) : i;
-            emit(start, i);
-            start = i;
-        } else {
-            emit(start, lastSpace);
-            start = lastSpace + 1;
-            i = start;
-        }
-        lineWidth = 0;
-        lastSpace = std::u32string::npos;
-        broken = true;
-    }
-    if (start < text.size() || !broken) {
-        emit(start, text.size());
+        appendUtf8(lines.back(), std::u32string_view(text).substr(line.start, line.end - line.start));
     }
     return lines;
 }
