@@ -1,6 +1,7 @@
 #include "pdf/content_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -35,43 +36,72 @@ char* integer(char* out, int value)
     return std::to_chars(out, out + 12, value).ptr;
 }
 
-// One byte of a literal string, escaped where it would end the string or
-// change as a reader takes it: a raw carriage return is read back as a line
-// feed, and an escaped line feed keeps each operator on a line of its own.
+// The bytes a literal string escapes: those that would end the string or
+// change as a reader takes it (a raw carriage return is read back as a line
+// feed, and an escaped line feed keeps each operator on a line of its own).
+constexpr std::array<char, 256> escapes = [] {
+    std::array<char, 256> table{};
+    for (char c : {'\\', '(', ')'}) {
+        table[static_cast<unsigned char>(c)] = c;
+    }
+    table['\r'] = 'r';
+    table['\n'] = 'n';
+    return table;
+}();
+
+// One byte of a literal string, escaped where it has to be.
 char* stringByte(char* out, char c)
 {
-    switch (c) {
-    case '\\':
-    case '(':
-    case ')':
+    char escape = escapes[static_cast<unsigned char>(c)];
+    if (escape != 0) {
         *out++ = '\\';
-        *out++ = c;
-        break;
-    case '\r':
-        *out++ = '\\';
-        *out++ = 'r';
-        break;
-    case '\n':
-        *out++ = '\\';
-        *out++ = 'n';
-        break;
-    default:
-        *out++ = c;
+        c = escape;
     }
+    *out++ = c;
     return out;
+}
+
+// "0 g" and "0 G", or "1 0 0 rg" and "1 0 0 RG": the same colour.
+bool sameColour(std::string_view fill, std::string_view stroke)
+{
+    return std::equal(fill.begin(), fill.end(), stroke.begin(), stroke.end(),
+                      [](char f, char s) { return f == s || (f >= 'a' && f - 'a' + 'A' == s); });
 }
 
 }  // namespace
 
+void writeStrokes(ByteBuffer& out, std::span<const Stroke> run)
+{
+    for (const Stroke& stroke : run) {
+        char* at = out.room(4 * (maxFixedLength + 1) + 8);
+        at = number(at, stroke.a);
+        at = number(at, stroke.b);
+        if (stroke.shape == Stroke::Shape::Rectangle) {
+            at = number(at, stroke.c);
+            at = number(at, stroke.d);
+            at = put(at, "re S\n");
+        } else {
+            at = put(at, "m ");
+            at = number(at, stroke.c);
+            at = number(at, stroke.d);
+            at = put(at, "l S\n");
+        }
+        out.commit(at);
+    }
+}
+
 void ContentWriter::beginPage()
 {
+    m_strokes.clear();
     m_texts.clear();
     m_fillColor = defaultFill;
     m_strokeColor = defaultStroke;
+    m_strokesInTextColour = true;
 }
 
 void ContentWriter::setLineWidth(double width)
 {
+    finishStrokes();
     char* out = m_out.room(maxFixedLength + 4);
     out = writeFixed(out, width, 3);
     m_out.commit(put(out, " w\n"));
@@ -92,23 +122,18 @@ void ContentWriter::useFillColor(std::string_view op)
     if (op != m_fillColor) {
         finishTexts();  // drawn in the colour before
         m_fillColor = op;
+        m_strokesInTextColour = sameColour(m_fillColor, m_strokeColor);
         m_out.append(op);
         m_out.append("\n");
     }
 }
 
-// "0 g" and "0 G", or "1 0 0 rg" and "1 0 0 RG": the same colour.
-bool ContentWriter::strokesInTextColour() const
-{
-    return std::equal(
-        m_fillColor.begin(), m_fillColor.end(), m_strokeColor.begin(), m_strokeColor.end(),
-        [](char fill, char stroke) { return fill == stroke || (fill >= 'a' && fill - 'a' + 'A' == stroke); });
-}
-
 void ContentWriter::useStrokeColor(std::string_view op)
 {
     if (op != m_strokeColor) {
+        finishStrokes();
         m_strokeColor = op;
+        m_strokesInTextColour = sameColour(m_fillColor, m_strokeColor);
         m_out.append(op);
         m_out.append("\n");
     }
@@ -116,40 +141,28 @@ void ContentWriter::useStrokeColor(std::string_view op)
 
 void ContentWriter::rectangle(double x, double y, double width, double height, Paint paint)
 {
-    if (paint != Paint::Stroke || !strokesInTextColour()) {
-        finishTexts();
+    if (paint == Paint::Stroke) {
+        if (!m_strokesInTextColour) {
+            finishTexts();
+        }
+        m_strokes.push_back({Stroke::Shape::Rectangle, x, y, width, height});
+        return;
     }
+    finishTexts();
     char* out = m_out.room(4 * (maxFixedLength + 1) + 8);
     out = number(out, x);
     out = number(out, y);
     out = number(out, width);
     out = number(out, height);
-    switch (paint) {
-    case Paint::Stroke:
-        out = put(out, "re S\n");
-        break;
-    case Paint::Fill:
-        out = put(out, "re f\n");
-        break;
-    case Paint::FillAndStroke:
-        out = put(out, "re B\n");
-        break;
-    }
-    m_out.commit(out);
+    m_out.commit(put(out, paint == Paint::Fill ? "re f\n" : "re B\n"));
 }
 
 void ContentWriter::line(double x1, double y1, double x2, double y2)
 {
-    if (!strokesInTextColour()) {
+    if (!m_strokesInTextColour) {
         finishTexts();
     }
-    char* out = m_out.room(4 * (maxFixedLength + 1) + 8);
-    out = number(out, x1);
-    out = number(out, y1);
-    out = put(out, "m ");
-    out = number(out, x2);
-    out = number(out, y2);
-    m_out.commit(put(out, "l S\n"));
+    m_strokes.push_back({Stroke::Shape::Line, x1, y1, x2, y2});
 }
 
 void ContentWriter::text(double x, double y, std::string_view text)
@@ -188,8 +201,24 @@ bool ContentWriter::continuesLine(long long x, long long y) const
     return asRead(x - m_textX) + asRead(m_textX) == asRead(x);
 }
 
+void ContentWriter::finishStrokes()
+{
+    if (m_strokes.empty()) {
+        return;
+    }
+    if (int form = m_forms != nullptr ? m_forms->formFor(m_strokes) : 0; form != 0) {
+        char* out = put(m_out.room(24), "/X");
+        out = integer(out, form);
+        m_out.commit(put(out, " Do\n"));
+    } else {
+        writeStrokes(m_out, m_strokes);
+    }
+    m_strokes.clear();
+}
+
 void ContentWriter::finishTexts()
 {
+    finishStrokes();
     if (m_texts.size() != 0) {
         m_out.append(m_texts.view());
         m_out.append("ET\n");

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "pdf/byte_buffer.h"
+#include "pdf/stroke_forms.h"
 
 namespace pricelist::pdf {
 
@@ -22,6 +23,9 @@ struct PlacedGlyph {
     int width = 0;
 };
 
+// The operators that draw `run`, as a page or a form holds them.
+void writeStrokes(ByteBuffer& out, std::span<const Stroke> run);
+
 // Writes page content operators, in PDF points with the origin at the
 // bottom-left corner, at the end of a buffer. It remembers the graphics state
 // the current page has set, so a colour operator is written only when the
@@ -32,13 +36,17 @@ struct PlacedGlyph {
 // colour gives the same page in either order. A text on the line of the one
 // before then shares its text object and is placed from it, which saves a
 // table row a tenth of its bytes.
+//
+// Strokes gather until something else is drawn; a long run of them that
+// recurs from page to page is drawn by its form from `forms`, when given.
 class ContentWriter {
 public:
-    explicit ContentWriter(ByteBuffer& out) : m_out(out) {}
+    explicit ContentWriter(ByteBuffer& out, StrokeForms* forms = nullptr) : m_out(out), m_forms(forms) {}
 
     // A new page starts with the default state: black, line width 1.
     void beginPage();
-    // Writes the texts still waiting; the page's content is then complete.
+    // Writes the strokes and texts still waiting; the page's content is
+    // then complete.
     void finishTexts();
 
     void setLineWidth(double width);
@@ -62,10 +70,13 @@ public:
     void image(int resourceNumber, double x, double y, double width, double height);
 
 private:
-    bool strokesInTextColour() const;
+    void finishStrokes();
     bool continuesLine(long long x, long long y) const;
 
     ByteBuffer& m_out;
+    StrokeForms* m_forms;
+    // The run of strokes drawn since anything else was.
+    StrokeRun m_strokes;
     // The texts waiting, the last text object still open, and where its
     // last text was placed, in hundredths of a point.
     ByteBuffer m_texts;
@@ -73,6 +84,7 @@ private:
     long long m_textY = 0;
     std::string m_fillColor;
     std::string m_strokeColor;
+    bool m_strokesInTextColour = true;
     bool m_actualText = false;
     // Within a line: the embedded font in force (0 for none yet) and where
     // the widths of the glyphs drawn have put the pen, in thousandths of the

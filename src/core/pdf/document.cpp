@@ -614,6 +614,11 @@ Status Document::finish()
         resources.images.push_back(&picture);
         softMask = softMask || picture.softMask != nullptr;
     }
+    for (const StrokeRun& form : m_strokeForms.forms()) {
+        ByteBuffer strokes;
+        writeStrokes(strokes, form);
+        resources.forms.emplace_back(strokes.view());
+    }
     resources.producer = producer;
     resources.date = pdfDate(localNow());
     m_bytes = m_file.finish(m_tails, resources, softMask ? "1.4" : "1.3", pageWidthPt, pageHeightPt);

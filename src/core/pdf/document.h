@@ -14,6 +14,7 @@
 #include "pdf/image.h"
 #include "pdf/pdf_file.h"
 #include "pdf/sink.h"
+#include "pdf/stroke_forms.h"
 #include "status.h"
 
 namespace pricelist::pdf {
@@ -175,7 +176,8 @@ private:
     // alias on, it waits in m_tails for the page count; the rest is
     // compressed into the file as soon as the page is complete.
     ByteBuffer m_page;
-    ContentWriter m_writer{m_page};
+    StrokeForms m_strokeForms;
+    ContentWriter m_writer{m_page, &m_strokeForms};
     int m_pageCount = 0;
     std::size_t m_aliasAt;
     std::vector<std::string> m_tails;

@@ -21,6 +21,18 @@ template <class Buffer> void appendReference(Buffer& out, int object)
     out.append(" 0 R");
 }
 
+// "/F1 5 0 R /F2 6 0 R ": resource names numbered from 1 for `objects`.
+void appendNamedReferences(ByteBuffer& out, std::string_view prefix, const std::vector<int>& objects)
+{
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        out.append(prefix);
+        appendInteger(out, i + 1);
+        out.push_back(' ');
+        appendReference(out, objects[i]);
+        out.push_back(' ');
+    }
+}
+
 void appendIntegers(std::string& out, const std::vector<int>& values)
 {
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -242,35 +254,33 @@ int PdfFile::writeImage(const PdfImage& image)
     return object;
 }
 
+// A form drawn over the whole page: its box clips nothing the page shows.
+int PdfFile::writeForm(std::string_view content, double width, double height)
+{
+    std::string dictionary = "/Type /XObject /Subtype /Form /BBox [0 0 ";
+    appendFixed(dictionary, width, 2);
+    dictionary.push_back(' ');
+    appendFixed(dictionary, height, 2);
+    dictionary.append("] /Filter /FlateDecode");
+    int object = reserve();
+    begin(object);
+    stream(dictionary, m_deflater.compress(content));
+    end();
+    return object;
+}
+
 void PdfFile::writeResources(const std::vector<int>& fonts, const std::vector<int>& embeddedFonts,
-                             const std::vector<int>& images)
+                             const std::vector<int>& images, const std::vector<int>& forms)
 {
     begin(resourcesObject);
     m_out.append("<</ProcSet [/PDF /Text /ImageB /ImageC /ImageI] /Font <<");
-    for (std::size_t i = 0; i < fonts.size(); ++i) {
-        m_out.append("/F");
-        appendInteger(m_out, i + 1);
-        m_out.push_back(' ');
-        appendReference(m_out, fonts[i]);
-        m_out.push_back(' ');
-    }
-    for (std::size_t i = 0; i < embeddedFonts.size(); ++i) {
-        m_out.append("/U");
-        appendInteger(m_out, i + 1);
-        m_out.push_back(' ');
-        appendReference(m_out, embeddedFonts[i]);
-        m_out.push_back(' ');
-    }
+    appendNamedReferences(m_out, "/F", fonts);
+    appendNamedReferences(m_out, "/U", embeddedFonts);
     m_out.append(">>");
-    if (!images.empty()) {
+    if (!images.empty() || !forms.empty()) {
         m_out.append(" /XObject <<");
-        for (std::size_t i = 0; i < images.size(); ++i) {
-            m_out.append("/I");
-            appendInteger(m_out, i + 1);
-            m_out.push_back(' ');
-            appendReference(m_out, images[i]);
-            m_out.push_back(' ');
-        }
+        appendNamedReferences(m_out, "/I", images);
+        appendNamedReferences(m_out, "/X", forms);
         m_out.append(">>");
     }
     m_out.append(">>\n");
@@ -342,7 +352,11 @@ ByteBuffer PdfFile::finish(const std::vector<std::string>& tails, const FileReso
     for (const PdfImage* image : resources.images) {
         images.push_back(writeImage(*image));
     }
-    writeResources(fonts, embeddedFonts, images);
+    std::vector<int> forms;
+    for (const std::string& form : resources.forms) {
+        forms.push_back(writeForm(form, pageWidth, pageHeight));
+    }
+    writeResources(fonts, embeddedFonts, images, forms);
     int information = writeInformation(resources);
     int catalog = writeCatalog();
     writeCrossReference(catalog, information);

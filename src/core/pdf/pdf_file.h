@@ -34,6 +34,7 @@ struct FileResources {
     std::vector<CoreFont> fonts;              // font resource /Fn is fonts[n - 1]
     std::vector<EmbeddedFont> embeddedFonts;  // font resource /Un is embeddedFonts[n - 1]
     std::vector<const PdfImage*> images;      // image resource /In is images[n - 1]
+    std::vector<std::string> forms;           // form resource /Xn draws forms[n - 1]
     std::string_view producer;
     std::string date;  // "D:YYYYMMDDHHMMSS"
 };
@@ -72,8 +73,9 @@ private:
     int writeEmbeddedFont(const EmbeddedFont& font);
     int writeFlateStream(std::string_view dictionary, std::string_view data);
     int writeImage(const PdfImage& image);
+    int writeForm(std::string_view content, double width, double height);
     void writeResources(const std::vector<int>& fonts, const std::vector<int>& embeddedFonts,
-                        const std::vector<int>& images);
+                        const std::vector<int>& images, const std::vector<int>& forms);
     int writeInformation(const FileResources& resources);
     int writeCatalog();
     void writeCrossReference(int root, int information);

@@ -123,6 +123,33 @@ INSTANTIATE_TEST_SUITE_P(Entries, PageCountTest,
                                            PageCount{57, 2}, PageCount{58, 3}),
                          [](const auto& info) { return std::to_string(info.param.entries); });
 
+// Pages 2 to 4 are full; the file keeps their frames once, as a form that
+// pages 3 and 4 draw, and every row is still framed where it stands.
+TEST_F(PriceListTest, FullPagesShareTheirFramesAndEveryRowIsFramed)
+{
+    constexpr int entries = 24 + 3 * 33 + 5;
+    PdfContent content = generate(shop, numberedItems(entries));
+    ASSERT_EQ(content.pageCount, 5);
+    std::size_t forms = 0;
+    for (auto at = content.qdf.find("/Subtype /Form"); at != std::string::npos;
+         at = content.qdf.find("/Subtype /Form", at + 1)) {
+        ++forms;
+    }
+    EXPECT_EQ(forms, 1u);
+    for (int i = 1; i <= entries; ++i) {
+        const TextRun& name = content.require("Item " + std::to_string(i));
+        int frames = 0;
+        for (const testing::Rectangle& frame : content.rectangles) {
+            frames += frame.page == name.page && frame.paint == "S" &&
+                      std::abs(baselineOf(frame.y, 8, 11) - name.baseline) < tolerance &&
+                      std::abs(frame.height - 8) < tolerance &&
+                      (std::abs(frame.x - margin) < tolerance || std::abs(frame.x - margin - 90) < tolerance);
+        }
+        EXPECT_EQ(frames, 2) << "Item " << i << " on page " << name.page;
+    }
+    EXPECT_EQ(content.rectangles.size(), 2u + 2u * entries);
+}
+
 // "Generated On: DD-MM-YYYY HH:MM:SS" for every second from `first` to `last`.
 std::set<std::string> generationLines(std::time_t first, std::time_t last)
 {

@@ -1,5 +1,6 @@
-// What the content writer saves by holding texts back and placing one text
-// from another must leave the page exactly as drawn in full.
+// What the content writer saves by holding texts back, placing one text from
+// another and drawing recurring strokes by a form must leave the page exactly
+// as drawn in full.
 #include "pdf/content_writer.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,55 @@ TEST(ContentWriterTest, TextsWaitOnlyBehindStrokesInTheirOwnColour)
     EXPECT_LT(at("(before a fill)"), at("re f"));
     EXPECT_LT(at("(before a new text colour)"), at("1 0 0 rg"));
     EXPECT_LT(at("(red, before a black frame)"), at("85.00 100.00 -10.00 re S"));
+}
+
+// One page of a table: `rows` framed rows from `top` down, each row's texts
+// after its frames, the page's footer rule in the footer's own grey.
+std::string tablePage(ContentWriter& writer, ByteBuffer& out, int rows, double top = 800)
+{
+    out.clear();
+    writer.beginPage();
+    for (int row = 0; row < rows; ++row) {
+        double y = top - 20 * row;
+        writer.rectangle(30, y, 250, -20, Paint::Stroke);
+        writer.rectangle(280, y, 250, -20, Paint::Stroke);
+        writer.text(32, y - 14, "Item");
+    }
+    writer.useStrokeColor("0.5 G");
+    writer.line(30, 40, 530, 40);
+    writer.finishTexts();
+    return std::string(out.view());
+}
+
+TEST(ContentWriterTest, ARunOfStrokesSeenBeforeIsDrawnByItsForm)
+{
+    ByteBuffer out;
+    StrokeForms forms;
+    ContentWriter writer(out, &forms);
+    const std::string inPlace = tablePage(writer, out, 30);
+    EXPECT_NE(inPlace.find("280.00 800.00 250.00 -20.00 re S"), std::string::npos) << inPlace;
+    EXPECT_EQ(inPlace.find(" Do"), std::string::npos) << "a run seen once stays in place";
+
+    const std::string second = tablePage(writer, out, 30);
+    const std::string third = tablePage(writer, out, 30);
+    for (const std::string& page : {second, third}) {
+        EXPECT_EQ(page.find("re S"), std::string::npos) << page;
+        // The form goes where the strokes went: after the line width and
+        // before the texts and the footer's grey.
+        EXPECT_LT(page.find("/X1 Do\n"), page.find("(Item)")) << page;
+        EXPECT_LT(page.find("/X1 Do\n"), page.find("0.5 G")) << page;
+        EXPECT_NE(page.find("30.00 40.00 m 530.00 40.00 l S"), std::string::npos) << page;
+    }
+    ASSERT_EQ(forms.forms().size(), 1u);
+    ByteBuffer form;
+    writeStrokes(form, forms.forms()[0]);
+    EXPECT_NE(inPlace.find(form.view()), std::string::npos) << "the form holds the strokes drawn in place";
+
+    // Another table's frames, and a run too short to pay for a form, stay in place.
+    EXPECT_EQ(tablePage(writer, out, 30, 700).find(" Do"), std::string::npos);
+    const std::string shortRun = tablePage(writer, out, StrokeForms::minimumRun / 2 - 1);
+    EXPECT_EQ(tablePage(writer, out, StrokeForms::minimumRun / 2 - 1), shortRun);
+    EXPECT_EQ(shortRun.find(" Do"), std::string::npos);
 }
 
 }  // namespace

@@ -179,32 +179,52 @@ private:
     std::size_t m_at = 0;
 };
 
-// The BaseFont of each font resource name, from qpdf's readable form.
-std::map<std::string, std::string> fontNames(const std::string& qdf)
+// What qpdf's readable form says of the resources the pages name: the
+// BaseFont of each font, and the content of each form XObject.
+struct Resources {
+    std::map<std::string, std::string> fonts;
+    std::map<std::string, std::string> forms;
+};
+
+// The object each resource name of `pattern` (a name and an object number)
+// refers to, by the name.
+template <class Read> void eachNamedObject(const std::string& qdf, const std::regex& pattern, Read read)
 {
-    std::map<std::string, std::string> names;
-    static const std::regex reference(R"(/(F\d+) (\d+) 0 R)");
-    for (auto it = std::sregex_iterator(qdf.begin(), qdf.end(), reference); it != std::sregex_iterator();
+    for (auto it = std::sregex_iterator(qdf.begin(), qdf.end(), pattern); it != std::sregex_iterator();
          ++it) {
         std::size_t definition = qdf.find("\n" + (*it)[2].str() + " 0 obj\n");
-        std::size_t base = qdf.find("/BaseFont /", definition);
-        if (definition == std::string::npos || base == std::string::npos) {
-            continue;
+        if (definition != std::string::npos) {
+            read((*it)[1].str(), definition);
         }
-        base += 11;
-        names[(*it)[1].str()] = qdf.substr(base, qdf.find_first_of(" \n", base) - base);
     }
-    return names;
 }
 
-void readPage(PdfContent& content, int page, std::string_view stream,
-              const std::map<std::string, std::string>& fonts)
+Resources readResources(const std::string& qdf)
 {
+    Resources resources;
+    eachNamedObject(qdf, std::regex(R"(/(F\d+) (\d+) 0 R)"), [&](const std::string& name, std::size_t at) {
+        std::size_t base = qdf.find("/BaseFont /", at);
+        if (base != std::string::npos) {
+            base += 11;
+            resources.fonts[name] = qdf.substr(base, qdf.find_first_of(" \n", base) - base);
+        }
+    });
+    eachNamedObject(qdf, std::regex(R"(/(X\d+) (\d+) 0 R)"), [&](const std::string& name, std::size_t at) {
+        std::size_t start = qdf.find("stream\n", at) + 7;
+        resources.forms[name] = qdf.substr(start, qdf.find("endstream", start) - start);
+    });
+    return resources;
+}
+
+// Reads a page's content, or a form's drawn with the page's fill colour.
+void readPage(PdfContent& content, int page, std::string_view stream, const Resources& resources,
+              std::string fill = "0 g")
+{
+    const auto& fonts = resources.fonts;
     ContentTokenizer tokenizer(stream);
     std::vector<Token> operands;
     std::string font;
     double size = 0;
-    std::string fill = "0 g";
     double textX = 0, textY = 0;
     double rect[4] = {};
     bool pendingRect = false;
@@ -265,6 +285,8 @@ void readPage(PdfContent& content, int page, std::string_view stream,
             for (int i = 0; i < 6; ++i) {
                 matrix[i] = number(static_cast<std::size_t>(i));
             }
+        } else if (op == "Do" && !operands.empty() && resources.forms.count(operands[0].text)) {
+            readPage(content, page, resources.forms.at(operands[0].text), resources, fill);
         } else if (op == "Do" && !operands.empty()) {
             content.images.push_back({page, operands[0].text, toMillimetres(matrix[4]),
                                       fromTop(matrix[5] + matrix[3]), toMillimetres(matrix[0]),
@@ -315,13 +337,13 @@ PdfContent readPdf(const std::string& path)
     content.qdf = readFile(qdfPath);
     std::filesystem::remove(utf8Path(qdfPath));
 
-    auto fonts = fontNames(content.qdf);
+    const Resources resources = readResources(content.qdf);
     std::size_t at = 0;
     while ((at = content.qdf.find("%% Contents for page ", at)) != std::string::npos) {
         int page = std::atoi(content.qdf.c_str() + at + 21);
         std::size_t start = content.qdf.find("stream\n", at) + 7;
         std::size_t end = content.qdf.find("endstream", start);
-        readPage(content, page, std::string_view(content.qdf).substr(start, end - start), fonts);
+        readPage(content, page, std::string_view(content.qdf).substr(start, end - start), resources);
         content.pageCount = std::max(content.pageCount, page);
         at = end;
     }
