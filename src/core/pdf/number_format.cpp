@@ -36,31 +36,31 @@ char* writeHundredths(char* out, long long hundredths)
 {
     if (hundredths < 0) {
         *out++ = '-';
-        hundredths = -hundredths;
     }
-    auto cents = static_cast<unsigned>(hundredths % 100);
-    auto whole = static_cast<unsigned long long>(hundredths / 100);
-    // The integer part ends at digits + 20, which holds any 64-bit value.
-    char digits[20];
-    char* const last = digits + sizeof digits;
-    char* first = last;
+    unsigned long long magnitude = hundredths < 0 ? 0ULL - static_cast<unsigned long long>(hundredths)
+                                                  : static_cast<unsigned long long>(hundredths);
+    auto cents = static_cast<unsigned>(magnitude % 100);
+    unsigned long long whole = magnitude / 100;
+    // The integer part is written from its last digit back, in place.
+    int length = 1;
+    for (unsigned long long rest = whole; rest >= 10; rest /= 10) {
+        ++length;
+    }
+    char* point = out + length;
+    char* first = point;
     while (whole >= 100) {
         first -= 2;
         std::memcpy(first, digitPairs + 2 * (whole % 100), 2);
         whole /= 100;
     }
     if (whole >= 10) {
-        first -= 2;
-        std::memcpy(first, digitPairs + 2 * whole, 2);
+        std::memcpy(first - 2, digitPairs + 2 * whole, 2);
     } else {
-        *--first = static_cast<char>('0' + whole);
+        first[-1] = static_cast<char>('0' + whole);
     }
-    const auto length = static_cast<std::size_t>(last - first);
-    std::memcpy(out, first, length);
-    out += length;
-    *out++ = '.';
-    std::memcpy(out, digitPairs + 2 * cents, 2);
-    return out + 2;
+    *point = '.';
+    std::memcpy(point + 1, digitPairs + 2 * cents, 2);
+    return point + 3;
 }
 
 char* writeFixed(char* out, double value, int decimals)
