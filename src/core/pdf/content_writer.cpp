@@ -169,24 +169,47 @@ void ContentWriter::text(double x, double y, std::string_view text)
 {
     long long xHundredths = toHundredths(x);
     long long yHundredths = toHundredths(y);
-    // Every byte may need an escape.
-    char* out = m_texts.room(2 * text.size() + 2 * (maxFixedLength + 1) + 24);
+    char* out = m_texts.room(2 * (maxFixedLength + 1) + 16);
     if (continuesLine(xHundredths, yHundredths)) {
         out = writeHundredths(out, xHundredths - m_textX);
-        out = put(out, " 0 Td (");
+        out = put(out, " 0 Td ");
     } else {
         out = put(out, m_texts.size() == 0 ? "BT " : "ET\nBT ");
         out = writeHundredths(out, xHundredths);
         *out++ = ' ';
         out = writeHundredths(out, yHundredths);
-        out = put(out, " Td (");
+        out = put(out, " Td ");
     }
+    m_texts.commit(out);
+    showText(m_texts, text);
+    m_textX = xHundredths;
+    m_textY = yHundredths;
+}
+
+// The second part goes on from where the first one ends, as the letters of
+// one string do; the text object stays open for the texts after it.
+std::size_t ContentWriter::textWithCut(double x, double y, std::string_view head, std::string_view rest)
+{
+    text(x, y, head);
+    std::string_view open = m_texts.view();
+    finishStrokes();
+    m_out.append(open);
+    std::size_t cut = m_out.size();
+    m_texts.clear();
+    showText(m_texts, rest);
+    return cut;
+}
+
+// "(text) Tj ", escaped.
+void ContentWriter::showText(ByteBuffer& to, std::string_view text)
+{
+    // Every byte may need an escape.
+    char* out = to.room(2 * text.size() + 8);
+    *out++ = '(';
     for (char c : text) {
         out = stringByte(out, c);
     }
-    m_texts.commit(put(out, ") Tj "));
-    m_textX = xHundredths;
-    m_textY = yHundredths;
+    to.commit(put(out, ") Tj "));
 }
 
 // A text on the line of the one before is placed from it where a reader,

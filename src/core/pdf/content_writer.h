@@ -59,6 +59,10 @@ public:
     void line(double x1, double y1, double x2, double y2);
     // `text` is in WinAnsiEncoding; it is escaped here.
     void text(double x, double y, std::string_view text);
+    // The text `head` followed by `rest`, drawn as one text but written as
+    // two, so that the content can be cut between them; gives where in the
+    // output `rest` starts. Everything drawn before is written first.
+    std::size_t textWithCut(double x, double y, std::string_view head, std::string_view rest);
     // A line of text in embedded fonts starting at (x, y), its runs drawn
     // one after the other, each glyph's place counted from the start of the
     // line. The font in force before is in force after. A non-empty
@@ -71,6 +75,7 @@ public:
 
 private:
     void finishStrokes();
+    static void showText(ByteBuffer& to, std::string_view text);
     bool continuesLine(long long x, long long y) const;
 
     ByteBuffer& m_out;

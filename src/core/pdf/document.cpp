@@ -199,12 +199,17 @@ void Document::endPage()
 {
     m_writer.finishTexts();
     std::string_view content = m_page.view();
-    bool hasTail = m_aliasAt != std::string::npos;
-    m_file.addPage(content.substr(0, m_aliasAt), hasTail);
-    if (hasTail) {
-        m_tails.resize(static_cast<std::size_t>(m_pageCount));
-        m_tails.back() = content.substr(m_aliasAt);
+    if (m_aliasAt == std::string::npos) {
+        m_file.addPage(content);
+        return;
     }
+    // A footer's page count ends every page the same way: such pages share
+    // the tail of the page before.
+    std::string_view tail = content.substr(m_aliasAt);
+    if (m_tails.empty() || m_tails.back() != tail) {
+        m_tails.emplace_back(tail);
+    }
+    m_file.addPage(content.substr(0, m_aliasAt), static_cast<int>(m_tails.size()) - 1);
 }
 
 void Document::runFooter()
@@ -395,14 +400,17 @@ void Document::drawText(double x, double y, double width, double height, CellTex
         double textWidth = textWidthUnits(winAnsi) * m_font.sizePt / 1000.0 / scale;
         offset = alignOffset(width, textWidth, align);
     }
-    bool holdsAlias = !m_totalPagesAlias.empty() && winAnsi.find(m_totalPagesAlias) != std::string_view::npos;
-    if (holdsAlias && m_aliasAt == std::string::npos) {
-        // The tail, rewritten once the page count is known, starts with this
-        // text: the texts still waiting go before it.
-        page().finishTexts();
-        m_aliasAt = m_page.size();
+    std::size_t alias = m_totalPagesAlias.empty() ? std::string_view::npos : winAnsi.find(m_totalPagesAlias);
+    double textX = (x + offset) * scale;
+    double textY = pageHeightPt - baseline * scale;
+    if (alias != std::string_view::npos && m_aliasAt == std::string::npos) {
+        // The tail, rewritten once the page count is known, starts at the
+        // alias; the text before it stays in the body, so that "Page 2 of"
+        // is not in the tail and the pages' tails read the same.
+        m_aliasAt = page().textWithCut(textX, textY, winAnsi.substr(0, alias), winAnsi.substr(alias));
+        return;
     }
-    page().text((x + offset) * scale, pageHeightPt - baseline * scale, winAnsi);
+    page().text(textX, textY, winAnsi);
 }
 
 // Glyph by glyph, a reader gets back a cluster of several glyphs (an Indic

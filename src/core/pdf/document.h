@@ -172,9 +172,10 @@ private:
     std::string m_drawColor = "0 G";
     std::string m_textColor = "0 g";
 
-    // The open page's content. From the first text holding the total-pages
-    // alias on, it waits in m_tails for the page count; the rest is
-    // compressed into the file as soon as the page is complete.
+    // The open page's content. From the first total-pages alias on, it waits
+    // in m_tails for the page count, one tail for pages whose tails read the
+    // same; the rest is compressed into the file as soon as the page is
+    // complete.
     ByteBuffer m_page;
     StrokeForms m_strokeForms;
     ContentWriter m_writer{m_page, &m_strokeForms};

@@ -81,18 +81,28 @@ void PdfFile::stream(std::string_view dictionary, std::string_view data)
     m_out.append(">>\nstream\n").append(data).append("\nendstream\n");
 }
 
-void PdfFile::addPage(std::string_view body, bool hasTail)
+void PdfFile::addPage(std::string_view body, int tail)
 {
-    Page page{reserve(), 0};
+    int page = reserve();
     int content = reserve();
-    page.tailObject = hasTail ? reserve() : 0;
-    begin(page.object);
+    int tailObject = 0;
+    if (tail != noTail) {
+        auto index = static_cast<std::size_t>(tail);
+        if (index >= m_tailObjects.size()) {
+            m_tailObjects.resize(index + 1, 0);
+        }
+        if (m_tailObjects[index] == 0) {
+            m_tailObjects[index] = reserve();
+        }
+        tailObject = m_tailObjects[index];
+    }
+    begin(page);
     m_out.append("<</Type /Page /Parent 1 0 R /Resources 2 0 R /Contents ");
-    if (hasTail) {
+    if (tail != noTail) {
         m_out.push_back('[');
         appendReference(m_out, content);
         m_out.push_back(' ');
-        appendReference(m_out, page.tailObject);
+        appendReference(m_out, tailObject);
         m_out.push_back(']');
     } else {
         appendReference(m_out, content);
@@ -113,7 +123,7 @@ void PdfFile::writePageTree(double width, double height)
         if (i > 0) {
             m_out.push_back(' ');
         }
-        appendReference(m_out, m_pages[i].object);
+        appendReference(m_out, m_pages[i]);
     }
     m_out.append("] /Count ");
     appendInteger(m_out, m_pages.size());
@@ -332,9 +342,9 @@ void PdfFile::writeCrossReference(int root, int information)
 ByteBuffer PdfFile::finish(const std::vector<std::string>& tails, const FileResources& resources,
                            std::string_view version, double pageWidth, double pageHeight)
 {
-    for (std::size_t i = 0; i < m_pages.size(); ++i) {
-        if (m_pages[i].tailObject != 0) {
-            begin(m_pages[i].tailObject);
+    for (std::size_t i = 0; i < m_tailObjects.size(); ++i) {
+        if (m_tailObjects[i] != 0) {
+            begin(m_tailObjects[i]);
             stream("/Filter /FlateDecode", m_deflater.compress(i < tails.size() ? tails[i] : ""));
             end();
         }

@@ -44,26 +44,23 @@ struct FileResources {
 // never holds all pages uncompressed. A page's content may come in two
 // parts: the body, compressed at once, and a tail kept until the page count
 // is known; the page then has both as its content streams, which a reader
-// joins. Objects: the page tree is 1, the shared resources 2.
+// joins. Pages whose tails read the same share one. Objects: the page tree
+// is 1, the shared resources 2.
 class PdfFile {
 public:
     PdfFile();
 
-    // Adds a page with its content `body`; with `hasTail` the page's content
-    // goes on in a stream that finish() receives.
-    void addPage(std::string_view body, bool hasTail);
+    // Adds a page with its content `body`; with a `tail` (0, 1, ...) the
+    // page's content goes on in that tail, which finish() receives.
+    static constexpr int noTail = -1;
+    void addPage(std::string_view body, int tail = noTail);
 
-    // Completes the file: `tails[i]` is the rest of page i's content where
-    // addPage announced one. Version "1.4" is needed for soft masks.
+    // Completes the file: `tails[n]` is the content of tail n that addPage
+    // named. Version "1.4" is needed for soft masks.
     ByteBuffer finish(const std::vector<std::string>& tails, const FileResources& resources,
                       std::string_view version, double pageWidth, double pageHeight);
 
 private:
-    struct Page {
-        int object;
-        int tailObject;  // 0 without a tail
-    };
-
     int reserve() { return ++m_lastObject; }
     void begin(int object);
     void end();
@@ -82,7 +79,8 @@ private:
 
     ByteBuffer m_out;
     std::vector<std::size_t> m_offsets;  // by object number
-    std::vector<Page> m_pages;
+    std::vector<int> m_pages;            // the pages' objects
+    std::vector<int> m_tailObjects;      // by tail
     int m_lastObject = 2;
     Deflater m_deflater;
 };

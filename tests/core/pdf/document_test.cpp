@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <regex>
+#include <set>
 
 #include "file_bytes.h"
 #include "pdf/pdf_file.h"
@@ -181,6 +182,38 @@ TEST_F(DocumentTest, ACellBreakingThePageKeepsItsTextWhileTheFooterConvertsItsOw
     PdfContent content = write(document);
     EXPECT_EQ(content.require("Caf\xE9 cr\xE8me").page, 2);
     EXPECT_EQ(content.require("Fu\xDF " + std::string(40, '\xE9')).page, 1);
+}
+
+// The page count waits for the last page in a tail of each page's content;
+// pages whose content after the count reads the same share one tail.
+TEST_F(DocumentTest, PagesThatEndAlikeShareTheTailWithTheirCount)
+{
+    Document document;
+    document.setTotalPagesAlias("{nb}");
+    document.setFont("Arial", "", 11);
+    for (int page = 1; page <= 4; ++page) {
+        document.addPage();
+        document.cell(40, 8, "Page " + std::to_string(page) + " of {nb}", "", pdf::Advance::Right);
+        if (page == 4) {
+            document.cell(40, 8, "after the count");
+        }
+    }
+    PdfContent content = write(document);
+    ASSERT_EQ(content.pageCount, 4);
+    for (int page = 1; page <= 4; ++page) {
+        EXPECT_EQ(content.textsOn(page).at(0).text, "Page " + std::to_string(page) + " of 4");
+    }
+    EXPECT_EQ(content.textsOn(4).at(1).text, "after the count");
+
+    // Each page's contents: its body, then its tail.
+    const std::string file = testing::readFile(m_directory.file("out.pdf"));
+    std::set<std::string> tails;
+    static const std::regex contents(R"(/Contents \[\d+ 0 R (\d+) 0 R\])");
+    for (auto it = std::sregex_iterator(file.begin(), file.end(), contents); it != std::sregex_iterator();
+         ++it) {
+        tails.insert((*it)[1].str());
+    }
+    EXPECT_EQ(tails.size(), 2u) << "pages 1 to 3 share a tail, page 4 has its own";
 }
 
 TEST_F(DocumentTest, TotalPagesAliasIsReplacedOnEveryPage)

@@ -231,6 +231,7 @@ void readPage(PdfContent& content, int page, std::string_view stream, const Reso
     double path[4] = {};
     int pathPoints = 0;
     double matrix[6] = {};
+    std::string lastOperator;
     Token token;
     auto number = [&](std::size_t i) { return i < operands.size() ? operands[i].number : 0.0; };
     while (tokenizer.next(token)) {
@@ -250,6 +251,9 @@ void readPage(PdfContent& content, int page, std::string_view stream, const Reso
             textY += number(1);
         } else if (op == "BT") {
             textX = textY = 0;
+        } else if (op == "Tj" && !operands.empty() && lastOperator == "Tj") {
+            // Goes on from where the string before ended: one text to the eye.
+            content.texts.back().text += operands[0].text;
         } else if (op == "Tj" && !operands.empty()) {
             content.texts.push_back(
                 {page, font, size, toMillimetres(textX), fromTop(textY), operands[0].text, fill});
@@ -293,6 +297,7 @@ void readPage(PdfContent& content, int page, std::string_view stream, const Reso
                                       toMillimetres(matrix[3])});
         }
         operands.clear();
+        lastOperator = op;
     }
 }
 
