@@ -94,6 +94,7 @@ void ContentWriter::beginPage()
 {
     m_strokes.clear();
     m_texts.clear();
+    m_textOpen = false;
     m_fillColor = defaultFill;
     m_strokeColor = defaultStroke;
     m_strokesInTextColour = true;
@@ -174,7 +175,7 @@ void ContentWriter::text(double x, double y, std::string_view text)
         out = writeHundredths(out, xHundredths - m_textX);
         out = put(out, " 0 Td ");
     } else {
-        out = put(out, m_texts.size() == 0 ? "BT " : "ET\nBT ");
+        out = put(out, m_textOpen ? "ET\nBT " : "BT ");
         out = writeHundredths(out, xHundredths);
         *out++ = ' ';
         out = writeHundredths(out, yHundredths);
@@ -182,6 +183,7 @@ void ContentWriter::text(double x, double y, std::string_view text)
     }
     m_texts.commit(out);
     showText(m_texts, text);
+    m_textOpen = true;
     m_textX = xHundredths;
     m_textY = yHundredths;
 }
@@ -217,7 +219,7 @@ void ContentWriter::showText(ByteBuffer& to, std::string_view text)
 // out in full would put it: the page is then the same to the last bit.
 bool ContentWriter::continuesLine(long long x, long long y) const
 {
-    if (m_texts.size() == 0 || y != m_textY) {
+    if (!m_textOpen || y != m_textY) {
         return false;
     }
     auto asRead = [](long long hundredths) { return static_cast<double>(hundredths) / 100.0; };
@@ -244,16 +246,26 @@ void ContentWriter::finishTexts()
     finishStrokes();
     if (m_texts.size() != 0) {
         m_out.append(m_texts.view());
-        m_out.append("ET\n");
+        if (m_textOpen) {
+            m_out.append("ET\n");
+        }
         m_texts.clear();
+        m_textOpen = false;
     }
 }
 
+// A line in embedded fonts waits with the other texts.
 void ContentWriter::beginGlyphs(double x, double y, std::u16string_view actualText)
 {
-    finishTexts();
+    if (!m_strokesInTextColour) {
+        finishTexts();
+    }
+    if (m_textOpen) {
+        m_texts.append("ET\n");
+        m_textOpen = false;
+    }
     // Saving the graphics state keeps the core font for the texts after.
-    char* out = put(m_out.room(4 * actualText.size() + 2 * (maxFixedLength + 1) + 48), "q ");
+    char* out = put(m_texts.room(4 * actualText.size() + 2 * (maxFixedLength + 1) + 48), "q ");
     m_actualText = !actualText.empty();
     if (m_actualText) {
         constexpr std::string_view hexDigits = "0123456789ABCDEF";
@@ -268,31 +280,31 @@ void ContentWriter::beginGlyphs(double x, double y, std::u16string_view actualTe
     out = put(out, "BT ");
     out = number(out, x);
     out = number(out, y);
-    m_out.commit(put(out, "Td "));
+    m_texts.commit(put(out, "Td "));
     m_glyphFont = 0;
     m_glyphPen = 0;
 }
 
 void ContentWriter::endGlyphs()
 {
-    m_out.append(m_actualText ? "ET EMC Q\n" : "ET Q\n");
+    m_texts.append(m_actualText ? "ET EMC Q\n" : "ET Q\n");
 }
 
 void ContentWriter::glyphRun(int resourceNumber, double size, std::span<const PlacedGlyph> glyphs)
 {
     if (resourceNumber != m_glyphFont) {
-        char* out = put(m_out.room(maxFixedLength + 32), "/U");
+        char* out = put(m_texts.room(maxFixedLength + 32), "/U");
         out = integer(out, resourceNumber);
         *out++ = ' ';
         out = number(out, size);
-        m_out.commit(put(out, "Tf "));
+        m_texts.commit(put(out, "Tf "));
         m_glyphFont = resourceNumber;
     }
-    m_out.append("[");
+    m_texts.append("[");
     double rise = 0;
     bool inString = false;
     for (const PlacedGlyph& glyph : glyphs) {
-        char* out = m_out.room(2 * maxFixedLength + 24);
+        char* out = m_texts.room(2 * maxFixedLength + 24);
         if (glyph.y != rise) {
             out = put(out, inString ? ")] TJ " : "] TJ ");
             out = number(out, glyph.y * size / 1000.0);
@@ -315,10 +327,10 @@ void ContentWriter::glyphRun(int resourceNumber, double size, std::span<const Pl
         out = stringByte(out, static_cast<char>(glyph.code >> 8));
         out = stringByte(out, static_cast<char>(glyph.code & 0xFF));
         m_glyphPen = glyph.x + glyph.width;
-        m_out.commit(out);
+        m_texts.commit(out);
     }
-    char* out = put(m_out.room(16), inString ? ")] TJ" : "] TJ");
-    m_out.commit(put(out, rise != 0 ? " 0 Ts " : " "));
+    char* out = put(m_texts.room(16), inString ? ")] TJ" : "] TJ");
+    m_texts.commit(put(out, rise != 0 ? " 0 Ts " : " "));
 }
 
 void ContentWriter::image(int resourceNumber, double x, double y, double width, double height)

@@ -31,8 +31,8 @@ void writeStrokes(ByteBuffer& out, std::span<const Stroke> run);
 // the current page has set, so a colour operator is written only when the
 // colour in force has to change.
 //
-// Texts in the core fonts wait while only strokes in the texts' own colour
-// come between them, and are written after those strokes: opaque ink of one
+// Texts wait while only strokes in the texts' own colour come between
+// them, and are written after those strokes: opaque ink of one
 // colour gives the same page in either order. A text on the line of the one
 // before then shares its text object and is placed from it, which saves a
 // table row a tenth of its bytes.
@@ -82,9 +82,10 @@ private:
     StrokeForms* m_forms;
     // The run of strokes drawn since anything else was.
     StrokeRun m_strokes;
-    // The texts waiting, the last text object still open, and where its
-    // last text was placed, in hundredths of a point.
+    // The texts waiting, whether they end in a text object still open, and
+    // where its last text was placed, in hundredths of a point.
     ByteBuffer m_texts;
+    bool m_textOpen = false;
     long long m_textX = 0;
     long long m_textY = 0;
     std::string m_fillColor;

@@ -88,6 +88,33 @@ TEST(ContentWriterTest, TextsWaitOnlyBehindStrokesInTheirOwnColour)
     EXPECT_LT(at("(red, before a black frame)"), at("85.00 100.00 -10.00 re S"));
 }
 
+TEST(ContentWriterTest, LinesInEmbeddedFontsWaitWithTheOtherTexts)
+{
+    ByteBuffer out;
+    ContentWriter writer(out);
+    writer.beginPage();
+    const PlacedGlyph glyphs[] = {{3, 0, 0, 600}, {4, 600, 0, 500}};
+    for (double y : {700.0, 680.0}) {
+        writer.rectangle(30, y, 250, -20, Paint::Stroke);
+        writer.text(32, y - 14, "Item");
+        writer.beginGlyphs(300, y - 14);
+        writer.glyphRun(1, 11, glyphs);
+        writer.endGlyphs();
+    }
+    writer.finishTexts();
+    const std::string content(out.view());
+    EXPECT_LT(content.find("680.00 250.00 -20.00 re S"), content.find("BT")) << content;
+    // Text objects neither nest nor stay open.
+    std::istringstream words(content);
+    int open = 0;
+    for (std::string word; words >> word;) {
+        open += word == "BT" ? 1 : word == "ET" ? -1 : 0;
+        ASSERT_TRUE(open == 0 || open == 1) << content;
+    }
+    EXPECT_EQ(open, 0) << content;
+    EXPECT_EQ(textPlaces(content).size(), 2u);
+}
+
 // One page of a table: `rows` framed rows from `top` down, each row's texts
 // after its frames, the page's footer rule in the footer's own grey.
 std::string tablePage(ContentWriter& writer, ByteBuffer& out, int rows, double top = 800)
