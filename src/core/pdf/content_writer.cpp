@@ -93,7 +93,6 @@ void writeStrokes(ByteBuffer& out, std::span<const Stroke> run)
 void ContentWriter::beginPage()
 {
     m_strokes.clear();
-    m_texts.clear();
     m_textOpen = false;
     m_fillColor = defaultFill;
     m_strokeColor = defaultStroke;
@@ -110,7 +109,7 @@ void ContentWriter::setLineWidth(double width)
 
 void ContentWriter::setFont(int resourceNumber, double size)
 {
-    finishTexts();
+    closeText();
     char* out = put(m_out.room(64), "BT /F");
     out = integer(out, resourceNumber);
     *out++ = ' ';
@@ -121,7 +120,7 @@ void ContentWriter::setFont(int resourceNumber, double size)
 void ContentWriter::useFillColor(std::string_view op)
 {
     if (op != m_fillColor) {
-        finishTexts();  // drawn in the colour before
+        finishStrokes();  // the texts after must not come before them
         m_fillColor = op;
         m_strokesInTextColour = sameColour(m_fillColor, m_strokeColor);
         m_out.append(op);
@@ -143,13 +142,10 @@ void ContentWriter::useStrokeColor(std::string_view op)
 void ContentWriter::rectangle(double x, double y, double width, double height, Paint paint)
 {
     if (paint == Paint::Stroke) {
-        if (!m_strokesInTextColour) {
-            finishTexts();
-        }
         m_strokes.push_back({Stroke::Shape::Rectangle, x, y, width, height});
         return;
     }
-    finishTexts();
+    finishStrokes();
     char* out = m_out.room(4 * (maxFixedLength + 1) + 8);
     out = number(out, x);
     out = number(out, y);
@@ -160,17 +156,17 @@ void ContentWriter::rectangle(double x, double y, double width, double height, P
 
 void ContentWriter::line(double x1, double y1, double x2, double y2)
 {
-    if (!m_strokesInTextColour) {
-        finishTexts();
-    }
     m_strokes.push_back({Stroke::Shape::Line, x1, y1, x2, y2});
 }
 
 void ContentWriter::text(double x, double y, std::string_view text)
 {
+    if (!m_strokesInTextColour) {
+        finishStrokes();
+    }
     long long xHundredths = toHundredths(x);
     long long yHundredths = toHundredths(y);
-    char* out = m_texts.room(2 * (maxFixedLength + 1) + 16);
+    char* out = m_out.room(2 * (maxFixedLength + 1) + 16);
     if (continuesLine(xHundredths, yHundredths)) {
         out = writeHundredths(out, xHundredths - m_textX);
         out = put(out, " 0 Td ");
@@ -181,8 +177,8 @@ void ContentWriter::text(double x, double y, std::string_view text)
         out = writeHundredths(out, yHundredths);
         out = put(out, " Td ");
     }
-    m_texts.commit(out);
-    showText(m_texts, text);
+    m_out.commit(out);
+    showText(text);
     m_textOpen = true;
     m_textX = xHundredths;
     m_textY = yHundredths;
@@ -192,26 +188,23 @@ void ContentWriter::text(double x, double y, std::string_view text)
 // one string do; the text object stays open for the texts after it.
 std::size_t ContentWriter::textWithCut(double x, double y, std::string_view head, std::string_view rest)
 {
-    text(x, y, head);
-    std::string_view open = m_texts.view();
     finishStrokes();
-    m_out.append(open);
+    text(x, y, head);
     std::size_t cut = m_out.size();
-    m_texts.clear();
-    showText(m_texts, rest);
+    showText(rest);
     return cut;
 }
 
 // "(text) Tj ", escaped.
-void ContentWriter::showText(ByteBuffer& to, std::string_view text)
+void ContentWriter::showText(std::string_view text)
 {
     // Every byte may need an escape.
-    char* out = to.room(2 * text.size() + 8);
+    char* out = m_out.room(2 * text.size() + 8);
     *out++ = '(';
     for (char c : text) {
         out = stringByte(out, c);
     }
-    to.commit(put(out, ") Tj "));
+    m_out.commit(put(out, ") Tj "));
 }
 
 // A text on the line of the one before is placed from it where a reader,
@@ -226,8 +219,17 @@ bool ContentWriter::continuesLine(long long x, long long y) const
     return asRead(x - m_textX) + asRead(m_textX) == asRead(x);
 }
 
+void ContentWriter::closeText()
+{
+    if (m_textOpen) {
+        m_out.append("ET\n");
+        m_textOpen = false;
+    }
+}
+
 void ContentWriter::finishStrokes()
 {
+    closeText();
     if (m_strokes.empty()) {
         return;
     }
@@ -241,31 +243,19 @@ void ContentWriter::finishStrokes()
     m_strokes.clear();
 }
 
-void ContentWriter::finishTexts()
+void ContentWriter::finishPage()
 {
     finishStrokes();
-    if (m_texts.size() != 0) {
-        m_out.append(m_texts.view());
-        if (m_textOpen) {
-            m_out.append("ET\n");
-        }
-        m_texts.clear();
-        m_textOpen = false;
-    }
 }
 
-// A line in embedded fonts waits with the other texts.
 void ContentWriter::beginGlyphs(double x, double y, std::u16string_view actualText)
 {
     if (!m_strokesInTextColour) {
-        finishTexts();
+        finishStrokes();
     }
-    if (m_textOpen) {
-        m_texts.append("ET\n");
-        m_textOpen = false;
-    }
+    closeText();
     // Saving the graphics state keeps the core font for the texts after.
-    char* out = put(m_texts.room(4 * actualText.size() + 2 * (maxFixedLength + 1) + 48), "q ");
+    char* out = put(m_out.room(4 * actualText.size() + 2 * (maxFixedLength + 1) + 48), "q ");
     m_actualText = !actualText.empty();
     if (m_actualText) {
         constexpr std::string_view hexDigits = "0123456789ABCDEF";
@@ -280,31 +270,31 @@ void ContentWriter::beginGlyphs(double x, double y, std::u16string_view actualTe
     out = put(out, "BT ");
     out = number(out, x);
     out = number(out, y);
-    m_texts.commit(put(out, "Td "));
+    m_out.commit(put(out, "Td "));
     m_glyphFont = 0;
     m_glyphPen = 0;
 }
 
 void ContentWriter::endGlyphs()
 {
-    m_texts.append(m_actualText ? "ET EMC Q\n" : "ET Q\n");
+    m_out.append(m_actualText ? "ET EMC Q\n" : "ET Q\n");
 }
 
 void ContentWriter::glyphRun(int resourceNumber, double size, std::span<const PlacedGlyph> glyphs)
 {
     if (resourceNumber != m_glyphFont) {
-        char* out = put(m_texts.room(maxFixedLength + 32), "/U");
+        char* out = put(m_out.room(maxFixedLength + 32), "/U");
         out = integer(out, resourceNumber);
         *out++ = ' ';
         out = number(out, size);
-        m_texts.commit(put(out, "Tf "));
+        m_out.commit(put(out, "Tf "));
         m_glyphFont = resourceNumber;
     }
-    m_texts.append("[");
+    m_out.append("[");
     double rise = 0;
     bool inString = false;
     for (const PlacedGlyph& glyph : glyphs) {
-        char* out = m_texts.room(2 * maxFixedLength + 24);
+        char* out = m_out.room(2 * maxFixedLength + 24);
         if (glyph.y != rise) {
             out = put(out, inString ? ")] TJ " : "] TJ ");
             out = number(out, glyph.y * size / 1000.0);
@@ -327,15 +317,15 @@ void ContentWriter::glyphRun(int resourceNumber, double size, std::span<const Pl
         out = stringByte(out, static_cast<char>(glyph.code >> 8));
         out = stringByte(out, static_cast<char>(glyph.code & 0xFF));
         m_glyphPen = glyph.x + glyph.width;
-        m_texts.commit(out);
+        m_out.commit(out);
     }
-    char* out = put(m_texts.room(16), inString ? ")] TJ" : "] TJ");
-    m_texts.commit(put(out, rise != 0 ? " 0 Ts " : " "));
+    char* out = put(m_out.room(16), inString ? ")] TJ" : "] TJ");
+    m_out.commit(put(out, rise != 0 ? " 0 Ts " : " "));
 }
 
 void ContentWriter::image(int resourceNumber, double x, double y, double width, double height)
 {
-    finishTexts();
+    finishStrokes();
     char* out = put(m_out.room(4 * (maxFixedLength + 1) + 40), "q ");
     out = number(out, width);
     out = put(out, "0 0 ");

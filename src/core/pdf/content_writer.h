@@ -31,23 +31,23 @@ void writeStrokes(ByteBuffer& out, std::span<const Stroke> run);
 // the current page has set, so a colour operator is written only when the
 // colour in force has to change.
 //
-// Texts wait while only strokes in the texts' own colour come between
-// them, and are written after those strokes: opaque ink of one
-// colour gives the same page in either order. A text on the line of the one
-// before then shares its text object and is placed from it, which saves a
-// table row a tenth of its bytes.
-//
-// Strokes gather until something else is drawn; a long run of them that
-// recurs from page to page is drawn by its form from `forms`, when given.
+// Strokes wait, kept as numbers, until something is drawn that they must
+// come before: a fill, an image, a change of colour or line width, or a
+// text in another colour. Texts in the strokes' own colour go ahead of them,
+// as opaque ink of one colour gives the same page in either order. So a
+// table's rows leave their texts one after the other, each on the line of
+// the one before sharing its text object and placed from it, and their
+// frames in one run; a long run that recurs from page to page is drawn by
+// its form from `forms`, when given.
 class ContentWriter {
 public:
     explicit ContentWriter(ByteBuffer& out, StrokeForms* forms = nullptr) : m_out(out), m_forms(forms) {}
 
     // A new page starts with the default state: black, line width 1.
     void beginPage();
-    // Writes the strokes and texts still waiting; the page's content is
-    // then complete.
-    void finishTexts();
+    // Writes the strokes still waiting and ends the open text object; the
+    // page's content is then complete.
+    void finishPage();
 
     void setLineWidth(double width);
     void setFont(int resourceNumber, double size);
@@ -61,7 +61,7 @@ public:
     void text(double x, double y, std::string_view text);
     // The text `head` followed by `rest`, drawn as one text but written as
     // two, so that the content can be cut between them; gives where in the
-    // output `rest` starts. Everything drawn before is written first.
+    // output `rest` starts. The strokes waiting are written first.
     std::size_t textWithCut(double x, double y, std::string_view head, std::string_view rest);
     // A line of text in embedded fonts starting at (x, y), its runs drawn
     // one after the other, each glyph's place counted from the start of the
@@ -75,16 +75,16 @@ public:
 
 private:
     void finishStrokes();
-    static void showText(ByteBuffer& to, std::string_view text);
+    void closeText();
+    void showText(std::string_view text);
     bool continuesLine(long long x, long long y) const;
 
     ByteBuffer& m_out;
     StrokeForms* m_forms;
     // The run of strokes drawn since anything else was.
     StrokeRun m_strokes;
-    // The texts waiting, whether they end in a text object still open, and
-    // where its last text was placed, in hundredths of a point.
-    ByteBuffer m_texts;
+    // Whether the output ends in a text object still open, and where its
+    // last text was placed, in hundredths of a point.
     bool m_textOpen = false;
     long long m_textX = 0;
     long long m_textY = 0;

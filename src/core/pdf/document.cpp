@@ -197,7 +197,7 @@ void Document::beginPage()
 
 void Document::endPage()
 {
-    m_writer.finishTexts();
+    m_writer.finishPage();
     std::string_view content = m_page.view();
     if (m_aliasAt == std::string::npos) {
         m_file.addPage(content);

@@ -1,6 +1,6 @@
-// What the content writer saves by holding texts back, placing one text from
-// another and drawing recurring strokes by a form must leave the page exactly
-// as drawn in full.
+// What the content writer saves by holding strokes back, placing one text
+// from another and drawing recurring strokes by a form must leave the page
+// exactly as drawn in full.
 #include "pdf/content_writer.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ TEST(ContentWriterTest, ATextPlacedFromTheOneBeforeLandsExactlyWhereItsOwnPlaceW
         writer.beginPage();
         writer.text(31.19, 597.65, "Item");
         writer.text(static_cast<double>(price) / 100, 597.65, "1.00");
-        writer.finishTexts();
+        writer.finishPage();
         auto places = textPlaces(out.view());
         ASSERT_EQ(places.size(), 2u);
         ASSERT_EQ(places[1].first, asRead(std::to_string(price / 100) + "." +
@@ -65,30 +65,29 @@ TEST(ContentWriterTest, ATextPlacedFromTheOneBeforeLandsExactlyWhereItsOwnPlaceW
     }
 }
 
-TEST(ContentWriterTest, TextsWaitOnlyBehindStrokesInTheirOwnColour)
+TEST(ContentWriterTest, StrokesWaitOnlyBehindTextsInTheirOwnColour)
 {
     ByteBuffer out;
     ContentWriter writer(out);
     writer.beginPage();
-    writer.text(10, 20, "behind a black frame");
     writer.rectangle(5, 25, 100, -10, Paint::Stroke);
     writer.line(5, 15, 105, 15);
-    writer.text(10, 40, "before a fill");
+    writer.text(10, 20, "ahead of the black frames");
     writer.rectangle(5, 45, 100, -10, Paint::Fill);
-    writer.text(10, 60, "before a new text colour");
+    writer.rectangle(5, 65, 100, -10, Paint::Stroke);
     writer.useFillColor("1 0 0 rg");
-    writer.text(10, 80, "red, before a black frame");
     writer.rectangle(5, 85, 100, -10, Paint::Stroke);
-    writer.finishTexts();
+    writer.text(10, 80, "red, after a black frame");
+    writer.finishPage();
     std::string content(out.view());
     auto at = [&](std::string_view what) { return content.find(what); };
-    EXPECT_GT(at("(behind a black frame)"), at("l S"));
-    EXPECT_LT(at("(before a fill)"), at("re f"));
-    EXPECT_LT(at("(before a new text colour)"), at("1 0 0 rg"));
-    EXPECT_LT(at("(red, before a black frame)"), at("85.00 100.00 -10.00 re S"));
+    EXPECT_LT(at("(ahead of the black frames)"), at("l S")) << content;
+    EXPECT_LT(at("l S"), at("re f")) << content;
+    EXPECT_LT(at("65.00 100.00 -10.00 re S"), at("1 0 0 rg")) << content;
+    EXPECT_LT(at("85.00 100.00 -10.00 re S"), at("(red, after a black frame)")) << content;
 }
 
-TEST(ContentWriterTest, LinesInEmbeddedFontsWaitWithTheOtherTexts)
+TEST(ContentWriterTest, LinesInEmbeddedFontsGoAheadOfFramesAsTheOtherTextsDo)
 {
     ByteBuffer out;
     ContentWriter writer(out);
@@ -101,9 +100,9 @@ TEST(ContentWriterTest, LinesInEmbeddedFontsWaitWithTheOtherTexts)
         writer.glyphRun(1, 11, glyphs);
         writer.endGlyphs();
     }
-    writer.finishTexts();
+    writer.finishPage();
     const std::string content(out.view());
-    EXPECT_LT(content.find("680.00 250.00 -20.00 re S"), content.find("BT")) << content;
+    EXPECT_GT(content.find("700.00 250.00 -20.00 re S"), content.rfind("ET Q")) << content;
     // Text objects neither nest nor stay open.
     std::istringstream words(content);
     int open = 0;
@@ -115,7 +114,7 @@ TEST(ContentWriterTest, LinesInEmbeddedFontsWaitWithTheOtherTexts)
     EXPECT_EQ(textPlaces(content).size(), 2u);
 }
 
-// One page of a table: `rows` framed rows from `top` down, each row's texts
+// One page of a table: `rows` framed rows from `top` down, each row's text
 // after its frames, the page's footer rule in the footer's own grey.
 std::string tablePage(ContentWriter& writer, ByteBuffer& out, int rows, double top = 800)
 {
@@ -129,7 +128,7 @@ std::string tablePage(ContentWriter& writer, ByteBuffer& out, int rows, double t
     }
     writer.useStrokeColor("0.5 G");
     writer.line(30, 40, 530, 40);
-    writer.finishTexts();
+    writer.finishPage();
     return std::string(out.view());
 }
 
@@ -146,9 +145,9 @@ TEST(ContentWriterTest, ARunOfStrokesSeenBeforeIsDrawnByItsForm)
     const std::string third = tablePage(writer, out, 30);
     for (const std::string& page : {second, third}) {
         EXPECT_EQ(page.find("re S"), std::string::npos) << page;
-        // The form goes where the strokes went: after the line width and
-        // before the texts and the footer's grey.
-        EXPECT_LT(page.find("/X1 Do\n"), page.find("(Item)")) << page;
+        // The form goes where the strokes went: after the texts and before
+        // the footer's grey.
+        EXPECT_GT(page.find("/X1 Do\n"), page.rfind("(Item)")) << page;
         EXPECT_LT(page.find("/X1 Do\n"), page.find("0.5 G")) << page;
         EXPECT_NE(page.find("30.00 40.00 m 530.00 40.00 l S"), std::string::npos) << page;
     }
