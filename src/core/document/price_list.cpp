@@ -5,6 +5,7 @@
 #include "pdf/document.h"
 #include "pdf/local_time.h"
 #include "pdf/number_format.h"
+#include "pdf/output_file.h"
 #include "vendor_contact.h"
 
 namespace pricelist {
@@ -105,11 +106,27 @@ void composePriceList(pdf::Document& document, const BusinessDetails& details, c
     drawTable(document, rows);
 }
 
+// The file is opened first so that a long list goes to it page by page, not
+// held whole; the list's own errors still come before the file's, as when
+// the file is opened once the list is complete.
 Status writePriceList(const BusinessDetails& details, const std::vector<Item>& rows, const std::string& path)
 {
     pdf::Document document;
+    Result<pdf::OutputFile> file = pdf::OutputFile::create(path);
+    if (file && file->replacesOnCommit()) {
+        document.streamTo(*file);
+    }
     composePriceList(document, details, rows);
-    return document.save(path);
+    if (!document.status()) {
+        return document.status();
+    }
+    if (!file) {
+        return file.status();
+    }
+    if (Status written = document.output(*file); !written) {
+        return written;
+    }
+    return file->commit();
 }
 
 }  // namespace pricelist

@@ -199,17 +199,21 @@ void Document::endPage()
 {
     m_writer.finishPage();
     std::string_view content = m_page.view();
+    Status added = Status::success();
     if (m_aliasAt == std::string::npos) {
-        m_file.addPage(content);
-        return;
+        added = m_file.addPage(content);
+    } else {
+        // A footer's page count ends every page the same way: such pages
+        // share the tail of the page before.
+        std::string_view tail = content.substr(m_aliasAt);
+        if (m_tails.empty() || m_tails.back() != tail) {
+            m_tails.emplace_back(tail);
+        }
+        added = m_file.addPage(content.substr(0, m_aliasAt), static_cast<int>(m_tails.size()) - 1);
     }
-    // A footer's page count ends every page the same way: such pages share
-    // the tail of the page before.
-    std::string_view tail = content.substr(m_aliasAt);
-    if (m_tails.empty() || m_tails.back() != tail) {
-        m_tails.emplace_back(tail);
+    if (!added) {
+        fail(Error{added.message()});
     }
-    m_file.addPage(content.substr(0, m_aliasAt), static_cast<int>(m_tails.size()) - 1);
 }
 
 void Document::runFooter()
@@ -570,6 +574,9 @@ int Document::imageResource(const std::string& path)
         return 0;
     }
     m_images.push_back(std::move(read).value());
+    if (m_images.back().softMask != nullptr) {
+        m_file.raiseVersion("1.4");
+    }
     int resource = static_cast<int>(m_images.size());
     m_imageResources.emplace(path, resource);
     return resource;
@@ -617,10 +624,8 @@ Status Document::finish()
         }
         resources.embeddedFonts = std::move(subsets).value();
     }
-    bool softMask = false;
     for (const PdfImage& picture : m_images) {
         resources.images.push_back(&picture);
-        softMask = softMask || picture.softMask != nullptr;
     }
     for (const StrokeRun& form : m_strokeForms.forms()) {
         ByteBuffer strokes;
@@ -629,16 +634,25 @@ Status Document::finish()
     }
     resources.producer = producer;
     resources.date = pdfDate(localNow());
-    m_bytes = m_file.finish(m_tails, resources, softMask ? "1.4" : "1.3", pageWidthPt, pageHeightPt);
+    m_bytes = m_file.finish(m_tails, resources, pageWidthPt, pageHeightPt);
     m_tails = {};
     m_page = ByteBuffer();
     return m_status;
+}
+
+void Document::streamTo(Sink& sink)
+{
+    m_file.streamTo(sink);
+    m_streamedTo = &sink;
 }
 
 Status Document::output(Sink& sink)
 {
     if (!m_status.ok()) {
         return m_status;
+    }
+    if (m_streamedTo != nullptr && m_streamedTo != &sink) {
+        return Error{"the document is already being written elsewhere"};
     }
     Status finished = finish();
     if (!finished.ok()) {

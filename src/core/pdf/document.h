@@ -107,8 +107,14 @@ public:
     // Records `error` unless an earlier one is kept.
     void fail(Error error);
 
+    // From now on the file goes to `sink` in pieces as the pages complete,
+    // so that the document never holds it whole; output() then writes the
+    // rest to the same sink. For a sink that keeps nothing of a document
+    // that failed, such as an OutputFile that replaces its file on commit
+    // only: after an error, what went there is incomplete.
+    void streamTo(Sink& sink);
     // Finishes the document (the last page's footer, the page count in place
-    // of the alias) and hands the whole file to `sink` in one write.
+    // of the alias) and hands the file, or the rest of it, to `sink`.
     Status output(Sink& sink);
     // Finishes the document and replaces the file at `path` with it.
     Status save(const std::string& path);
@@ -183,6 +189,7 @@ private:
     std::size_t m_aliasAt;
     std::vector<std::string> m_tails;
     PdfFile m_file;
+    Sink* m_streamedTo = nullptr;
     bool m_inFooter = false;
     bool m_finished = false;
     std::function<void()> m_footer;

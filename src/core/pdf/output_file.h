@@ -41,6 +41,9 @@ public:
     Status write(std::string_view bytes) override;
     // Makes the written bytes the target's content.
     Status commit();
+    // Whether the target stays as it was until commit(), so that a writer
+    // may give up halfway: true for a temporary file renamed over it.
+    bool replacesOnCommit() const { return m_mode == Mode::Replace; }
 
 private:
 #ifdef _WIN32

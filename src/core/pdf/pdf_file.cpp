@@ -11,9 +11,11 @@ namespace {
 
 constexpr int pageTreeObject = 1;
 constexpr int resourcesObject = 2;
-// The version is settled at the end; its digit is patched in place.
+// A feature that needs a later version patches it in place.
 constexpr std::string_view header = "%PDF-1.3\n%\xE2\xE3\xCF\xD3\n";
 constexpr std::size_t versionOffset = 5;
+// Enough to keep writes few, little enough to stay in the cache.
+constexpr std::size_t streamedPiece = std::size_t{256} << 10;
 
 template <class Buffer> void appendReference(Buffer& out, int object)
 {
@@ -54,13 +56,26 @@ PdfFile::PdfFile()
     m_out.append(header);
 }
 
+void PdfFile::raiseVersion(std::string_view version)
+{
+    if (version <= m_version) {
+        return;
+    }
+    m_version = version;
+    if (m_streamed == 0) {
+        std::memcpy(m_out.data() + versionOffset, version.data(), version.size());
+    } else {
+        m_catalogVersion = version;
+    }
+}
+
 void PdfFile::begin(int object)
 {
     auto number = static_cast<std::size_t>(object);
     if (number >= m_offsets.size()) {
         m_offsets.resize(std::max(number + 1, 2 * m_offsets.size()));
     }
-    m_offsets[number] = m_out.size();
+    m_offsets[number] = written();
     appendInteger(m_out, number);
     m_out.append(" 0 obj\n");
 }
@@ -81,7 +96,7 @@ void PdfFile::stream(std::string_view dictionary, std::string_view data)
     m_out.append(">>\nstream\n").append(data).append("\nendstream\n");
 }
 
-void PdfFile::addPage(std::string_view body, int tail)
+Status PdfFile::addPage(std::string_view body, int tail)
 {
     int page = reserve();
     int content = reserve();
@@ -113,6 +128,13 @@ void PdfFile::addPage(std::string_view body, int tail)
     stream("/Filter /FlateDecode", m_deflater.compress(body));
     end();
     m_pages.push_back(page);
+    if (m_sink == nullptr || m_out.size() < streamedPiece) {
+        return Status::success();
+    }
+    m_streamed += m_out.size();
+    Status streamed = m_sink->write(m_out.view());
+    m_out.clear();
+    return streamed;
 }
 
 void PdfFile::writePageTree(double width, double height)
@@ -311,14 +333,18 @@ int PdfFile::writeCatalog()
 {
     int object = reserve();
     begin(object);
-    m_out.append("<</Type /Catalog /Pages 1 0 R>>\n");
+    m_out.append("<</Type /Catalog /Pages 1 0 R");
+    if (!m_catalogVersion.empty()) {
+        m_out.append(" /Version /").append(m_catalogVersion);
+    }
+    m_out.append(">>\n");
     end();
     return object;
 }
 
 void PdfFile::writeCrossReference(int root, int information)
 {
-    std::size_t start = m_out.size();
+    std::size_t start = written();
     auto size = static_cast<unsigned long long>(m_lastObject) + 1;
     m_out.append("xref\n0 ");
     appendInteger(m_out, size);
@@ -340,7 +366,7 @@ void PdfFile::writeCrossReference(int root, int information)
 }
 
 ByteBuffer PdfFile::finish(const std::vector<std::string>& tails, const FileResources& resources,
-                           std::string_view version, double pageWidth, double pageHeight)
+                           double pageWidth, double pageHeight)
 {
     for (std::size_t i = 0; i < m_tailObjects.size(); ++i) {
         if (m_tailObjects[i] != 0) {
@@ -370,7 +396,6 @@ ByteBuffer PdfFile::finish(const std::vector<std::string>& tails, const FileReso
     int information = writeInformation(resources);
     int catalog = writeCatalog();
     writeCrossReference(catalog, information);
-    std::memcpy(m_out.data() + versionOffset, version.data(), version.size());
     return std::move(m_out);
 }
 

@@ -9,6 +9,8 @@
 #include "pdf/core_fonts.h"
 #include "pdf/deflate.h"
 #include "pdf/image.h"
+#include "pdf/sink.h"
+#include "status.h"
 
 namespace pricelist::pdf {
 
@@ -46,19 +48,31 @@ struct FileResources {
 // is known; the page then has both as its content streams, which a reader
 // joins. Pages whose tails read the same share one. Objects: the page tree
 // is 1, the shared resources 2.
+//
+// The file is version 1.3 unless a feature raises it. Streamed to a sink, the
+// finished objects go there whenever a few hundred kilobytes have gathered,
+// so that not even the compressed file is held whole.
 class PdfFile {
 public:
     PdfFile();
 
+    // From now on, what is written goes to `sink` as it gathers.
+    void streamTo(Sink& sink) { m_sink = &sink; }
+    // The file needs at least this version (e.g. "1.4" for soft masks): the
+    // header says so, or the catalog once the header has gone to the sink.
+    void raiseVersion(std::string_view version);
+
     // Adds a page with its content `body`; with a `tail` (0, 1, ...) the
     // page's content goes on in that tail, which finish() receives.
+    // Fails only when streaming to the sink fails.
     static constexpr int noTail = -1;
-    void addPage(std::string_view body, int tail = noTail);
+    Status addPage(std::string_view body, int tail = noTail);
 
     // Completes the file: `tails[n]` is the content of tail n that addPage
-    // named. Version "1.4" is needed for soft masks.
-    ByteBuffer finish(const std::vector<std::string>& tails, const FileResources& resources,
-                      std::string_view version, double pageWidth, double pageHeight);
+    // named. Gives what has not gone to the sink: the whole file when not
+    // streaming.
+    ByteBuffer finish(const std::vector<std::string>& tails, const FileResources& resources, double pageWidth,
+                      double pageHeight);
 
 private:
     int reserve() { return ++m_lastObject; }
@@ -77,7 +91,13 @@ private:
     int writeCatalog();
     void writeCrossReference(int root, int information);
 
+    std::size_t written() const { return m_streamed + m_out.size(); }
+
     ByteBuffer m_out;
+    Sink* m_sink = nullptr;
+    std::size_t m_streamed = 0;  // bytes gone to the sink
+    std::string m_version = "1.3";
+    std::string m_catalogVersion;        // set when raised after the header went
     std::vector<std::size_t> m_offsets;  // by object number
     std::vector<int> m_pages;            // the pages' objects
     std::vector<int> m_tailObjects;      // by tail

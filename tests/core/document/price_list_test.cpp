@@ -119,8 +119,9 @@ TEST_P(PageCountTest, TwentyFourRowsOnTheFirstPageAndThirtyThreeOnEachLater)
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, PageCountTest,
+                         // 20,000 entries go to the file in pieces as the pages complete.
                          ::testing::Values(PageCount{0, 1}, PageCount{24, 1}, PageCount{25, 2},
-                                           PageCount{57, 2}, PageCount{58, 3}),
+                                           PageCount{57, 2}, PageCount{58, 3}, PageCount{20000, 607}),
                          [](const auto& info) { return std::to_string(info.param.entries); });
 
 // Pages 2 to 4 are full; the file keeps their frames once, as a form that
@@ -452,6 +453,15 @@ TEST_F(PriceListTest, AnUnwritableFileIsReportedAndTheOldOneKept)
     {
         testing::ScopedFileSizeLimit limit(2000);
         status = writePriceList(shop, numberedItems(100), "Pricelist.pdf");
+    }
+    EXPECT_EQ(status.message(), "write Pricelist.pdf: File too large");
+    EXPECT_EQ(testing::readFile("Pricelist.pdf"), "previous");
+    EXPECT_EQ(m_directory.entries(), std::vector<std::string>{"Pricelist.pdf"});
+
+    // A long list goes to the file while it is composed, and fails there.
+    {
+        testing::ScopedFileSizeLimit limit(300'000);
+        status = writePriceList(shop, numberedItems(20'000), "Pricelist.pdf");
     }
     EXPECT_EQ(status.message(), "write Pricelist.pdf: File too large");
     EXPECT_EQ(testing::readFile("Pricelist.pdf"), "previous");

@@ -10,6 +10,7 @@
 #include "pdf/pdf_file.h"
 #include "pdf_reader.h"
 #include "platform.h"
+#include "png_maker.h"
 #include "scratch_folder.h"
 #include "system_error.h"
 
@@ -422,8 +423,9 @@ public:
     explicit FailingSink(std::size_t limit) : m_limit(limit) {}
     Status write(std::string_view bytes) override
     {
-        m_written += bytes.substr(0, m_limit - m_written.size());
-        if (m_written.size() < bytes.size()) {
+        std::size_t room = m_limit - std::min(m_limit, m_written.size());
+        m_written += bytes.substr(0, room);
+        if (bytes.size() > room) {
             return fileError("write", "Pricelist.pdf", testing::errorCode(testing::Fault::diskFull));
         }
         return Status::success();
@@ -449,6 +451,104 @@ TEST_F(DocumentTest, AFailingSinkIsTheResult)
     StringSink memory;
     ASSERT_TRUE(document.output(memory).ok());
     EXPECT_EQ(memory.bytes().substr(0, 100), sink.written());
+}
+
+// Keeps what it is given, and counts the writes.
+class PiecesSink : public StringSink {
+public:
+    Status write(std::string_view bytes) override
+    {
+        ++m_writes;
+        return StringSink::write(bytes);
+    }
+    int writes() const { return m_writes; }
+
+private:
+    int m_writes = 0;
+};
+
+// A thousand pages of numbered rows, some hundreds of kilobytes compressed,
+// with the image at `logo` on the first page when given.
+void composeLongTable(Document& document, const std::string& logo = "")
+{
+    document.setTotalPagesAlias("{nb}");
+    document.setFont("Arial", "", 11);
+    for (int page = 1; page <= 1000; ++page) {
+        document.addPage();
+        if (page == 1 && !logo.empty()) {
+            document.image(logo, 10, 10, 10, 10);
+        }
+        for (int row = 0; row < 30; ++row) {
+            document.cell(90, 8, "Row " + std::to_string(page * 1000 + row * 7919), "1", Advance::Right);
+            document.cell(90, 8, std::to_string(page * row) + ".50", "1", Advance::NextLine, "R");
+        }
+        document.cell(0, 8, "Page " + std::to_string(page) + " of {nb}");
+    }
+}
+
+std::string withoutDates(std::string file)
+{
+    static const std::regex date("D:[0-9]{14}");
+    return std::regex_replace(file, date, "D:");
+}
+
+TEST_F(DocumentTest, AStreamedDocumentIsTheSameFileInPieces)
+{
+    Document whole;
+    composeLongTable(whole);
+    StringSink once;
+    ASSERT_TRUE(whole.output(once).ok());
+
+    Document streamed;
+    PiecesSink pieces;
+    streamed.streamTo(pieces);
+    composeLongTable(streamed);
+    ASSERT_TRUE(streamed.output(pieces).ok());
+    EXPECT_GT(pieces.writes(), 2);
+    EXPECT_EQ(withoutDates(pieces.bytes()), withoutDates(once.bytes()));
+
+    std::string path = m_directory.file("streamed.pdf");
+    testing::writeFile(path, pieces.bytes());
+    PdfContent content = testing::readPdf(path);
+    EXPECT_EQ(content.pageCount, 1000);
+    EXPECT_EQ(content.textsOn(1000).back().text, "Page 1000 of 1000");
+}
+
+// The header names the version a soft mask needs while it is still in
+// memory; once it went, the catalog names it.
+TEST_F(DocumentTest, ASoftMaskRaisesTheVersionOfAStreamedFile)
+{
+    std::string logo = m_directory.file("alpha.png");
+    testing::writeFile(
+        logo, testing::encodePng({.width = 1, .height = 1, .colorType = 6, .pixels = {0, 0, 255, 128}}));
+    for (bool late : {false, true}) {
+        SCOPED_TRACE(late ? "placed on the last page" : "placed on the first page");
+        Document document;
+        StringSink sink;
+        document.streamTo(sink);
+        composeLongTable(document, late ? "" : logo);
+        if (late) {
+            document.image(logo, 10, 10, 10, 10);
+        }
+        ASSERT_TRUE(document.output(sink).ok()) << document.status().message();
+        EXPECT_EQ(sink.bytes().substr(0, 8), late ? "%PDF-1.3" : "%PDF-1.4");
+        EXPECT_EQ(sink.bytes().find("/Version /1.4") != std::string::npos, late);
+        std::string path = m_directory.file("masked.pdf");
+        testing::writeFile(path, sink.bytes());
+        EXPECT_NE(testing::readPdf(path).qdf.find("/SMask"), std::string::npos);
+    }
+}
+
+TEST_F(DocumentTest, AStreamThatFailsStopsTheDocument)
+{
+    Document document;
+    FailingSink sink(1000);
+    document.streamTo(sink);
+    composeLongTable(document);
+    const std::string diskFull = "write Pricelist.pdf: " + testing::reason(testing::Fault::diskFull);
+    EXPECT_EQ(document.status().message(), diskFull);
+    EXPECT_EQ(document.output(sink).message(), diskFull);
+    EXPECT_EQ(sink.written().size(), 1000u);
 }
 
 }  // namespace
