@@ -18,12 +18,14 @@ export QT_QPA_PLATFORM=offscreen
 status=0
 passed=0
 failed=0
+ctestOptions=()
 runTests() {
     local build=$1
     shift
     # A test that hangs (a file that blocks an open, say) fails after ten
     # minutes instead of holding the run until CI gives up.
-    env "$@" ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600 | tee "$build/ctest.log" || status=1
+    env "$@" ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600 "${ctestOptions[@]}" |
+        tee "$build/ctest.log" || status=1
     local counts
     counts=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' "$build/ctest.log")
     if [[ -z "$counts" ]]; then
@@ -85,7 +87,13 @@ if sdk=$("$root/tools/windows/sdk.sh" 2>&1); then
     cmake --build "$windows" --parallel "$jobs"
     built=$SECONDS
     WINEPREFIX=$windows/wine "$root/tools/windows/wine-prefix.sh"
+    # Now and then Wine's own loader fails an assertion as a test program
+    # exits ("Inconsistency detected by ld.so: dl-fini.c"), after every test
+    # in it passed: a failed test runs once more, and one that fails for its
+    # own reasons fails again.
+    ctestOptions=(--repeat until-pass:2)
     runTests "$windows"
+    ctestOptions=()
     tested=$SECONDS
     "$root/tools/windows/package.sh" "$windows"
     packaged=$SECONDS
