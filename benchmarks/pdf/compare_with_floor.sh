@@ -3,7 +3,10 @@
 # floor writer (a measuring yardstick kept outside the project) and, where
 # libharu is installed (Debian's libhpdf-dev), beside the same document
 # written with that general C library, interleaving rounds so all see the
-# same load, and prints the medians and their ratios.
+# same load, and prints the medians and their ratios. Each round runs on one
+# processor (the rounds take turns), as a virtual machine's processors can
+# differ in speed for seconds at a time; the median of the rounds' own ratios
+# is then the steadiest figure.
 #
 #   benchmarks/pdf/compare_with_floor.sh <build dir> [floor dir] [rounds]
 set -euo pipefail
@@ -29,16 +32,20 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 
 : > "$work/floor.ms"; : > "$work/floor-libdeflate.ms"; : > "$work/ours.ms"; : > "$work/libharu.ms"
 cd "$work"
+processors=$(nproc)
 for ((round = 0; round < rounds; round++)); do
+    on=(taskset -c $((round % processors)))
+    command -v taskset >/dev/null || on=()
     for variant in floor floor-libdeflate; do
-        FLOOR_TIMING=1 "./$variant" 100000 2>&1 >/dev/null | sed -n 's/.*total \([0-9.]*\) ms.*/\1/p' >> "$variant.ms"
+        FLOOR_TIMING=1 "${on[@]}" "./$variant" 100000 2>&1 >/dev/null |
+            sed -n 's/.*total \([0-9.]*\) ms.*/\1/p' >> "$variant.ms"
     done
-    "$benchmark" --benchmark_filter='BM_WritePriceList/100000/' --benchmark_repetitions=1 \
+    "${on[@]}" "$benchmark" --benchmark_filter='BM_WritePriceList/100000/' --benchmark_repetitions=1 \
         --benchmark_min_time=0 --benchmark_format=csv 2>/dev/null |
         awk -F, '/BM_WritePriceList/ { print $3 }' >> ours.ms
     if [[ -n "$peer" ]]; then
         start=$(date +%s%N)
-        "$peer" 100000 >/dev/null
+        "${on[@]}" "$peer" 100000 >/dev/null
         echo "$(( ($(date +%s%N) - start) / 1000 ))" | awk '{ print $1 / 1000 }' >> libharu.ms
     fi
 done
@@ -52,6 +59,8 @@ echo "  floor, libdeflate level 1:  $libdeflate_ms ms"
 echo "  ours (compose and write):   $ours_ms ms"
 awk -v a="$ours_ms" -v b="$floor_ms" -v c="$libdeflate_ms" \
     'BEGIN { printf "  ratio to the zlib floor: %.2f, to the libdeflate floor: %.2f\n", a / b, a / c }'
+round_ratio=$(paste ours.ms floor-libdeflate.ms | awk '{ print $1 / $2 }' | median)
+echo "  median of the rounds' own ratios to the libdeflate floor: $round_ratio"
 if [[ -n "$peer" ]]; then
     libharu_ms=$(median < libharu.ms)
     echo "  libharu (whole process):    $libharu_ms ms"

@@ -7,8 +7,8 @@
 
 namespace pricelist::pdf {
 
-// Where a finished document goes. The writer hands over the whole file in one
-// call; a sink reports a failure in its own words.
+// Where a document goes: the whole file in one call, or in pieces while it
+// is composed (Document::streamTo); a sink reports a failure in its own words.
 class Sink {
 public:
     virtual ~Sink() = default;
