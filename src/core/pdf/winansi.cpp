@@ -74,8 +74,9 @@ int decodeSequence(std::string_view text, std::size_t i, char32_t& codePoint)
 }
 
 // Converts `utf8` as toWinAnsi does; `lost` tells whether a well-formed
-// character that the encoding lacks became "?".
-std::string_view convert(std::string_view utf8, std::string& buffer, bool& lost)
+// character that the encoding lacks became "?". With `stopWhenLost` the
+// conversion ends there, its result unfinished.
+std::string_view convert(std::string_view utf8, std::string& buffer, bool& lost, bool stopWhenLost = false)
 {
     auto firstHigh =
         std::find_if(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
@@ -98,6 +99,9 @@ std::string_view convert(std::string_view utf8, std::string& buffer, bool& lost)
         }
         const char encoded = encode(codePoint);
         lost = lost || encoded == unmappable;
+        if (lost && stopWhenLost) {
+            break;
+        }
         buffer.push_back(encoded);
         i += static_cast<std::size_t>(length);
     }
@@ -124,7 +128,7 @@ std::string_view toWinAnsi(std::string_view utf8, std::string& buffer)
 std::optional<std::string_view> toWinAnsiLosslessly(std::string_view utf8, std::string& buffer)
 {
     bool lost = false;
-    std::string_view converted = convert(utf8, buffer, lost);
+    std::string_view converted = convert(utf8, buffer, lost, true);
     if (lost) {
         return std::nullopt;
     }
