@@ -415,6 +415,12 @@ TEST_F(DocumentTest, MisuseIsAnError)
     lateAlias.addPage();
     lateAlias.setTotalPagesAlias("{nb}");
     EXPECT_EQ(lateAlias.output(sink).message(), "the total pages alias must be set before the first page");
+
+    Document streamed;
+    StringSink first;
+    streamed.streamTo(first);
+    streamed.addPage();
+    EXPECT_EQ(streamed.output(sink).message(), "the document is already being written elsewhere");
 }
 
 // Fails like a full disk once `limit` bytes went through.
