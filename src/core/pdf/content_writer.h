@@ -81,7 +81,7 @@ private:
 
     ByteBuffer& m_out;
     StrokeForms* m_forms;
-    // The run of strokes drawn since anything else was.
+    // The strokes waiting: drawn since the last thing they had to go before.
     StrokeRun m_strokes;
     // Whether the output ends in a text object still open, and where its
     // last text was placed, in hundredths of a point.
