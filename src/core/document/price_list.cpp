@@ -5,7 +5,6 @@
 #include "pdf/document.h"
 #include "pdf/local_time.h"
 #include "pdf/number_format.h"
-#include "pdf/output_file.h"
 #include "vendor_contact.h"
 
 namespace pricelist {
@@ -123,10 +122,7 @@ Status writePriceList(const BusinessDetails& details, const std::vector<Item>& r
     if (!file) {
         return file.status();
     }
-    if (Status written = document.output(*file); !written) {
-        return written;
-    }
-    return file->commit();
+    return document.save(*file);
 }
 
 }  // namespace pricelist

@@ -7,7 +7,6 @@
 #include "pdf/line_breaks.h"
 #include "pdf/local_time.h"
 #include "pdf/number_format.h"
-#include "pdf/output_file.h"
 #include "pdf/text/font_subsets.h"
 #include "pdf/text/shaper.h"
 #include "pdf/winansi.h"
@@ -670,11 +669,16 @@ Status Document::save(const std::string& path)
     if (!file) {
         return file.status();
     }
-    Status written = output(*file);
+    return save(*file);
+}
+
+Status Document::save(OutputFile& file)
+{
+    Status written = output(file);
     if (!written.ok()) {
         return written;
     }
-    return file->commit();
+    return file.commit();
 }
 
 }  // namespace pricelist::pdf

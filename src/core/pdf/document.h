@@ -12,6 +12,7 @@
 #include "pdf/content_writer.h"
 #include "pdf/core_fonts.h"
 #include "pdf/image.h"
+#include "pdf/output_file.h"
 #include "pdf/pdf_file.h"
 #include "pdf/sink.h"
 #include "pdf/stroke_forms.h"
@@ -118,6 +119,9 @@ public:
     Status output(Sink& sink);
     // Finishes the document and replaces the file at `path` with it.
     Status save(const std::string& path);
+    // Finishes the document and makes it the content of `file`, which may
+    // already hold the part streamed to it.
+    Status save(OutputFile& file);
 
 private:
     struct FontState {
