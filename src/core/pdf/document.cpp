@@ -10,6 +10,7 @@
 #include "pdf/text/font_subsets.h"
 #include "pdf/text/shaper.h"
 #include "pdf/winansi.h"
+#include "unicode/utf.h"
 
 namespace pricelist::pdf {
 
@@ -435,12 +436,7 @@ std::u16string Document::actualText(const text::ShapedText& shaped)
         return units;
     }
     for (char32_t c : shaped.text) {
-        if (c >= 0x10000) {
-            units.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-        } else {
-            units.push_back(static_cast<char16_t>(c));
-        }
+        unicode::appendUtf16(units, c);
     }
     return units;
 }

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "unicode/utf.h"
+
 namespace pricelist::pdf {
 
 namespace {
@@ -30,49 +32,6 @@ char encode(char32_t codePoint)
     return static_cast<char>(0x80 + (found - highCodes.begin()));
 }
 
-bool isContinuation(unsigned char byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
-
-// Decodes the multi-byte sequence starting at `text[i]`, as decodeUtf8.
-int decodeSequence(std::string_view text, std::size_t i, char32_t& codePoint)
-{
-    auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-    unsigned char lead = byte(i);
-    int length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        codePoint = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        codePoint = lead & 0x0F;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        codePoint = lead & 0x07;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) {
-        return 0;
-    }
-    for (int k = 1; k < length; ++k) {
-        unsigned char next = byte(i + k);
-        bool inRange = k == 1 ? (next >= low && next <= high) : isContinuation(next);
-        if (!inRange) {
-            return 0;
-        }
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    return length;
-}
-
 // Converts `utf8` as toWinAnsi does; `lost` tells whether a well-formed
 // character that the encoding lacks became "?". With `stopWhenLost` the
 // conversion ends there, its result unfinished.
@@ -91,7 +50,7 @@ std::string_view convert(std::string_view utf8, std::string& buffer, bool& lost,
             continue;
         }
         char32_t codePoint = 0;
-        int length = decodeSequence(utf8, i, codePoint);
+        int length = unicode::decodeUtf8(utf8, i, codePoint);
         if (length == 0) {
             buffer.push_back(unmappable);
             ++i;
@@ -109,15 +68,6 @@ std::string_view convert(std::string_view utf8, std::string& buffer, bool& lost,
 }
 
 }  // namespace
-
-int decodeUtf8(std::string_view text, std::size_t i, char32_t& codePoint)
-{
-    if (static_cast<unsigned char>(text[i]) < 0x80) {
-        codePoint = static_cast<unsigned char>(text[i]);
-        return 1;
-    }
-    return decodeSequence(text, i, codePoint);
-}
 
 std::string_view toWinAnsi(std::string_view utf8, std::string& buffer)
 {

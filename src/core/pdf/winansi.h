@@ -18,9 +18,4 @@ std::string_view toWinAnsi(std::string_view utf8, std::string& buffer);
 // byte does not count, as it prints "?" whichever way the text is drawn.
 std::optional<std::string_view> toWinAnsiLosslessly(std::string_view utf8, std::string& buffer);
 
-// Decodes the well-formed UTF-8 sequence starting at `text[i]` into
-// `codePoint` and returns its length, or 0 where none starts there
-// (overlong forms, surrogates and code points above U+10FFFF included).
-int decodeUtf8(std::string_view text, std::size_t i, char32_t& codePoint);
-
 }  // namespace pricelist::pdf

@@ -7,6 +7,7 @@
 
 #include "pdf/number_format.h"
 #include "pdf/text/font_table.h"
+#include "unicode/utf.h"
 
 namespace pricelist::pdf::text {
 
@@ -26,14 +27,12 @@ void appendHex4(std::string& out, unsigned value)
 
 void appendUtf16Hex(std::string& out, std::u32string_view text)
 {
+    std::u16string units;
     for (char32_t c : text) {
-        if (c >= 0x10000) {
-            char32_t v = c - 0x10000;
-            appendHex4(out, 0xD800 + (v >> 10));
-            appendHex4(out, 0xDC00 + (v & 0x3FF));
-        } else {
-            appendHex4(out, c);
-        }
+        unicode::appendUtf16(units, c);
+    }
+    for (char16_t unit : units) {
+        appendHex4(out, unit);
     }
 }
 

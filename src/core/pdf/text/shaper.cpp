@@ -11,6 +11,7 @@
 #include "pdf/line_breaks.h"
 #include "pdf/text/ligature_lookups.h"
 #include "pdf/winansi.h"
+#include "unicode/utf.h"
 
 namespace pricelist::pdf::text {
 
@@ -120,27 +121,6 @@ void removeFractionLookups(hb_face_t* face, hb_tag_t table, hb_set_t* lookups)
 
 }  // namespace
 
-void appendUtf8(std::string& out, std::u32string_view codePoints)
-{
-    for (char32_t c : codePoints) {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-}
-
 Shaper::Shaper(bool reuseWords)
     : m_chain(FontChain::instance()), m_buffer(hb_buffer_create()), m_facts(cachedCharacters),
       m_reuseWords(reuseWords)
@@ -204,7 +184,7 @@ void Shaper::decode(std::string_view utf8)
     std::size_t i = 0;
     while (i < utf8.size()) {
         char32_t c = 0;
-        int length = decodeUtf8(utf8, i, c);
+        int length = unicode::decodeUtf8(utf8, i, c);
         if (length == 0) {
             text.push_back(replacement);
             ++i;
@@ -590,7 +570,8 @@ std::vector<std::string> Shaper::breakLines(std::string_view utf8, double limit,
     std::vector<std::string> lines;
     for (LineSpan line : breakIntoLines(units, limit)) {
         lines.emplace_back();
-        appendUtf8(lines.back(), std::u32string_view(text).substr(line.start, line.end - line.start));
+        unicode::appendUtf8(lines.back(),
+                            std::u32string_view(text).substr(line.start, line.end - line.start));
     }
     return lines;
 }

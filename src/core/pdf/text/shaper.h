@@ -157,7 +157,4 @@ private:
     std::vector<Glyph> m_shaping;  // scratch
 };
 
-// Appends `codePoints` as UTF-8.
-void appendUtf8(std::string& out, std::u32string_view codePoints);
-
 }  // namespace pricelist::pdf::text
