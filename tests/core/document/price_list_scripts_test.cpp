@@ -113,7 +113,7 @@ TEST_P(ScriptPriceListTest, TextsPrintInEmbeddedSubsetsAndReadBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptPriceListTest, ::testing::ValuesIn(scriptSamples),
-                         [](const auto& info) { return std::string(info.param.language); });
+                         [](const auto& instance) { return std::string(instance.param.language); });
 
 class RightAlignmentTest : public ::testing::TestWithParam<const char*> {};
 
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                       " \xE0\xAE\x95\xE0\xAE\x9F\xE0\xAF\x88",
                       "\xD9\x85\xD8\xAA\xD8\xAC\xD8\xB1 \xD8\xA7\xD9\x84\xD9\x82\xD8\xA7"
                       "\xD9\x87\xD8\xB1\xD8\xA9"),
-    [](const auto& info) { return info.index == 0 ? "Tamil" : "Arabic"; });
+    [](const auto& instance) { return instance.index == 0 ? "Tamil" : "Arabic"; });
 
 }  // namespace
 }  // namespace pricelist

@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, PageCountTest,
                          // 20,000 entries go to the file in pieces as the pages complete.
                          ::testing::Values(PageCount{0, 1}, PageCount{24, 1}, PageCount{25, 2},
                                            PageCount{57, 2}, PageCount{58, 3}, PageCount{20000, 607}),
-                         [](const auto& info) { return std::to_string(info.param.entries); });
+                         [](const auto& instance) { return std::to_string(instance.param.entries); });
 
 // Pages 2 to 4 are full; the file keeps their frames once, as a form that
 // pages 3 and 4 draw, and every row is still framed where it stands.

@@ -57,8 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, AcceptedGifTest,
                              // Stored in four interlaced passes; the image is top half 1, bottom half 2.
                              AcceptedGif{
                                  "interlaced.gif", {}, std::string(32, '\1') + std::string(32, '\2')}),
-                         [](const auto& info) {
-                             std::string name = info.param.file;
+                         [](const auto& instance) {
+                             std::string name = instance.param.file;
                              return name.substr(0, name.find('.'));
                          });
 
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedBytes{"ZeroWidth", withFrameSize("\0\0\x08\0"s), "invalid image size in GIF buffer: 0x8"},
         RefusedBytes{"HugeFrame", withFrameSize("\xff\xff\xff\xff"s),
                      "image too large in GIF buffer: 65535x65535"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(GifReader, ShortenedFilesFailCleanly)
 {

@@ -50,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, AcceptedJpegTest,
                          ::testing::Values(AcceptedJpeg{"gray.jpg", 8, "DeviceGray", ""},
                                            AcceptedJpeg{"ycbcr.jpg", 16, "DeviceRGB", ""},
                                            AcceptedJpeg{"cmyk.jpg", 8, "DeviceCMYK", "1 0 1 0 1 0 1 0"}),
-                         [](const auto& info) {
-                             std::string name = info.param.file;
+                         [](const auto& instance) {
+                             std::string name = instance.param.file;
                              return name.substr(0, name.find('.'));
                          });
 
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "Corrupt JPEG data: premature end of data segment"},
         RefusedBytes{"NotAJpeg", fixtureBytes("not_jpeg.jpg"), "Not a JPEG file: starts with 0x89 0x50"},
         RefusedBytes{"Empty", "", "Empty input file"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(JpegReader, EveryShortenedFileIsRefused)
 {

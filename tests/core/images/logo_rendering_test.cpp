@@ -123,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LogoCase{"plain.gif", "1.3", leftHalf, red, rightHalf, blue},
                       LogoCase{"transparent.gif", "1.3", leftHalf, white, rightHalf, green},
                       LogoCase{"interlaced.gif", "1.3", topHalf, red, bottomHalf, blue}),
-    [](const auto& info) {
-        std::string name = info.param.file;
+    [](const auto& instance) {
+        std::string name = instance.param.file;
         for (char& c : name) {
             c = c == '.' ? '_' : c;
         }

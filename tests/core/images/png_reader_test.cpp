@@ -120,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   leftClear},
                       AcceptedPng{"rgba.png", 8, "DeviceRGB", 8, "", {}, 0, leftClear},
                       AcceptedPng{"gray_alpha.png", 8, "DeviceGray", 8, "", {}, 0, leftClear}),
-    [](const auto& info) {
-        std::string name = info.param.file;
+    [](const auto& instance) {
+        std::string name = instance.param.file;
         return name.substr(0, name.find('.'));
     });
 
@@ -187,8 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedPng{"no_palette.png", "missing palette in PNG buffer"},
                       RefusedPng{"truncated.png", "unexpected end of PNG buffer"},
                       RefusedPng{"corrupt_data.png", "invalid block type"}),
-    [](const auto& info) {
-        std::string name = info.param.file;
+    [](const auto& instance) {
+        std::string name = instance.param.file;
         return name.substr(0, name.find('.'));
     });
 
@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "invalid palette in PNG buffer"},
         RefusedBytes{"PaletteOver256Entries", indexedWithPalette(std::string(3 * 257, '\1')),
                      "invalid palette in PNG buffer"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(PngReader, PaletteWithScatteredTransparentEntriesGetsASoftMask)
 {

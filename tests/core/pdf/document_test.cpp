@@ -305,7 +305,7 @@ TEST_P(MultiCellTest, BreaksLinesAtTheInnerWidth)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, MultiCellTest, ::testing::ValuesIn(wrappings),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(DocumentTest, SpecialCharactersPrintAsTyped)
 {

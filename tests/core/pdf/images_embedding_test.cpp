@@ -96,7 +96,7 @@ TEST_P(LogoTest, IsEmbeddedAndShownStretchedToItsRectangle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pngs, LogoTest, ::testing::ValuesIn(logos),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(LogoErrorTest, AnUnreadableLogoIsTheDocumentsError)
 {

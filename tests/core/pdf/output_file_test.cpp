@@ -126,7 +126,7 @@ TEST_P(UnopenableTest, ReportsTheSystemsReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, UnopenableTest, ::testing::ValuesIn(unopenables),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(OutputFileTest, ARefusedWriteKeepsTheOldFile)
 {

@@ -97,7 +97,7 @@ TEST_P(MissingCharacterTest, PrintsAQuestionMarkAndNoEmptyGlyph)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, MissingCharacterTest, ::testing::ValuesIn(missingCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 struct AlignCase {
     const char* name;
@@ -152,7 +152,7 @@ TEST_P(AlignmentTest, InkSitsWhereTheCellPutsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, AlignmentTest, ::testing::ValuesIn(alignCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 struct WrapCase {
     const char* name;
@@ -216,7 +216,7 @@ TEST_P(WrapTest, LinesStayInsideTheCell)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, WrapTest, ::testing::ValuesIn(wrapCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // Both faces of a family are embedded where the text is bold in one place
 // and regular in another, each holding only its own glyphs.

@@ -48,7 +48,7 @@ TEST_P(WinAnsiTest, ConvertsUtf8)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, WinAnsiTest, ::testing::ValuesIn(conversions),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(WinAnsiPlainTest, AsciiIsNotCopied)
 {

@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Obstacles, UnopenablePath,
                                                     "pricelist.db", true, EISDIR},
                                            Obstacle{"PathUnderARegularFile", "./shop/pricelist.db", "shop",
                                                     false, ENOTDIR}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(DatabaseTest, FileThatIsNoDatabase)
 {

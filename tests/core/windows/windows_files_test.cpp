@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
         Viewer{"SharingReadWrite", FILE_SHARE_READ | FILE_SHARE_WRITE, true},
         // Reading only: nothing may change the file, and the old one stays whole.
         Viewer{"SharingReadOnly", FILE_SHARE_READ, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace pricelist
