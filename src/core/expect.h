@@ -14,8 +14,8 @@ namespace pricelist::detail {
 }  // namespace pricelist::detail
 
 #if PRICELIST_CHECKS
-#define PRICELIST_EXPECT(condition, why)                                                                   \
-    ((condition) ? static_cast<void>(0)                                                                    \
+#define PRICELIST_EXPECT(condition, why)                                                                     \
+    ((condition) ? static_cast<void>(0)                                                                      \
                  : ::pricelist::detail::expectationFailed(#condition, why, __FILE__, __LINE__))
 #else
 #define PRICELIST_EXPECT(condition, why) static_cast<void>(sizeof(static_cast<bool>(condition)))

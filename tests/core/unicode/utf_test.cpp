@@ -14,7 +14,8 @@ TEST(UtfTest, CodePointsAtEveryLengthBoundaryRoundTripThroughUtf8)
         std::string encoded;
         appendUtf8(encoded, c);
         char32_t decoded = 0;
-        EXPECT_EQ(decodeUtf8(encoded, 0, decoded), static_cast<int>(encoded.size())) << std::hex << static_cast<std::uint32_t>(c);
+        EXPECT_EQ(decodeUtf8(encoded, 0, decoded), static_cast<int>(encoded.size()))
+            << std::hex << static_cast<std::uint32_t>(c);
         EXPECT_EQ(decoded, c);
     }
 }
@@ -26,12 +27,9 @@ TEST(UtfTest, MalformedSequencesDecodeToNothing)
         std::string bytes;
     };
     const Case cases[] = {
-        {"overlong slash", "\xC0\xAF"},
-        {"overlong three bytes", "\xE0\x80\xAF"},
-        {"surrogate", "\xED\xA0\x80"},
-        {"above U+10FFFF", "\xF4\x90\x80\x80"},
-        {"cut short", "\xE2\x82"},
-        {"lone continuation", "\x80"},
+        {"overlong slash", "\xC0\xAF"},   {"overlong three bytes", "\xE0\x80\xAF"},
+        {"surrogate", "\xED\xA0\x80"},    {"above U+10FFFF", "\xF4\x90\x80\x80"},
+        {"cut short", "\xE2\x82"},        {"lone continuation", "\x80"},
         {"bad continuation", "\xC3\x28"},
     };
     for (const Case& c : cases) {
