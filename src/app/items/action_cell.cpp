@@ -1,5 +1,6 @@
 #include "items/action_cell.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QPushButton>
@@ -40,6 +41,7 @@ ActionCell::ActionCell(QWidget* parent) : QWidget(parent)
 
     connect(m_editBtn, &QPushButton::clicked, this, &ActionCell::editShownItem);
     connect(m_delBtn, &QPushButton::clicked, this, &ActionCell::deleteShownItem);
+    m_delBtn->installEventFilter(this);
     m_actionBox->hide();
 }
 
@@ -56,6 +58,17 @@ void ActionCell::showRow(int row)
         m_delBtn->setAccessibleDescription(entryName);
     }
     m_actionBox->setVisible(isEntry);
+}
+
+// The second press of a double-click on the delete button would land on the
+// entry that the first click's delete moved up under the pointer: a
+// double-click deletes one entry, not two.
+bool ActionCell::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_delBtn && event->type() == QEvent::MouseButtonDblClick) {
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ActionCell::editShownItem()

@@ -33,6 +33,9 @@ signals:
     // The delete button of the row that showed `entry` was pressed.
     void deleteRequested(const pricelist::Item& entry);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void editShownItem();
     void deleteShownItem();

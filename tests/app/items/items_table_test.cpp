@@ -81,6 +81,7 @@ private slots:
     void deletingTheOnlyItemLeavesTheHeaderRow();
     void deletingTheMiddleItemMovesTheNextOneUp();
     void aFailedDeleteIsNotReported();
+    void aDoubleClickOnDeleteDeletesOneItem();
     void buttonsAreNamedAndReachableByKeyboard();
 
 private:
@@ -247,6 +248,29 @@ void ItemsTableTest::aFailedDeleteIsNotReported()
     QCOMPARE(m_fixture.presenter.shown.size(), 0);
     QCOMPARE(priceListTable->model()->rowCount(), 2);  // the reload failed too: the list stays
     QCOMPARE(cellText(1, 0), QStringLiteral("Sugar 1kg"));
+}
+
+void ItemsTableTest::aDoubleClickOnDeleteDeletesOneItem()
+{
+    for (const char* name : {"Bread", "Milk", "Eggs", "Rice", "Salt", "Tea"}) {
+        m_fixture.store(name, 1);
+    }
+    QPushButton* button = rowButton(1, QStringLiteral("Delete"));
+    QVERIFY(button);
+    // Through the window, as the system delivers it: after the first click has
+    // deleted Bread, Milk's delete button lies under the pointer when the
+    // second press arrives.
+    QWidget* window = m_fixture.window();
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {},
+                       button->mapTo(window, button->rect().center()));
+
+    QCOMPARE(storedRows(),
+             (QStringList{"2|Milk|1.0", "3|Eggs|1.0", "4|Rice|1.0", "5|Salt|1.0", "6|Tea|1.0"}));
+    QCOMPARE(cellText(1, 0), QStringLiteral("Milk"));
+
+    // A click of its own after that deletes Milk as usual.
+    QVERIFY(clickRowButton(1, QStringLiteral("Delete")));
+    QCOMPARE(storedRows().size(), 4);
 }
 
 void ItemsTableTest::buttonsAreNamedAndReachableByKeyboard()
