@@ -3,7 +3,8 @@
 // POSIX only: the test program is linked with these calls wrapped
 // (-Wl,--wrap=fsync,--wrap=rename,--wrap=posix_fallocate, brought by the
 // system_call_seams library), so that the wrappers see every call the core
-// makes. Outside the guards below, each wrapper calls the system's own.
+// makes. While none of the classes below lives, each wrapper calls the
+// system's own function and nothing else.
 #ifndef _WIN32
 
 #include <iosfwd>

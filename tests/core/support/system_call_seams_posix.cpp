@@ -48,10 +48,10 @@ std::string resolved(const char* path)
 int fillBlocks(int fd, off_t offset, off_t length)
 {
     constexpr off_t block = 4096;
-    struct stat status {};
     if (offset < 0 || length <= 0) {
         return EINVAL;
     }
+    struct stat status {};
     if (::fstat(fd, &status) != 0) {
         return errno;
     }
