@@ -11,15 +11,18 @@
 namespace pricelist::pdf {
 
 // A file that is replaced only once its new content is complete: the bytes go
-// to a temporary file in the same directory, which is renamed over the target
-// on commit, so a failed write (a full disk) leaves the previous file as it
-// was. The temporary file is removed unless the commit succeeded, and those
-// that a killed writer left are removed by the next writer of the same file.
+// to a temporary file in the same directory, which is synced and renamed over
+// the target on commit, so a failed write (a full disk) leaves the previous
+// file as it was. The temporary file is removed unless the commit succeeded.
+// Its writer holds it (a lock on POSIX, a handle shared with no one on
+// Windows) for as long as it lives, so that the next writer of the same file
+// removes the temporary files that killed writers left, and only those.
 //
 // Where the folder takes no temporary file, or refuses the rename, an
-// existing file is rewritten in place, with the new size reserved on the disk
-// before the first old byte is overwritten, so a full disk still keeps the
-// old file whole. A character device such as /dev/null is written as it is;
+// existing file is rewritten in place, with the whole new size reserved on
+// the disk before the first old byte is overwritten, so a full disk still
+// keeps the old file whole; in place, write() then takes the whole content
+// in one call. A character device such as /dev/null is written as it is;
 // any other target that is no regular file (a FIFO, a socket) is refused, and
 // nothing is opened in a way that could wait on another program.
 //
@@ -55,7 +58,7 @@ private:
 
     enum class Mode {
         Replace,  // a temporary file, renamed over the target on commit
-        InPlace,  // the target itself, each write's room reserved first
+        InPlace,  // the target itself, the whole content's room reserved first
         Device,   // a character device, written as it is
     };
 

@@ -4,12 +4,14 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
+#include "expect.h"
 #include "pdf/number_format.h"
 #include "system_error.h"
 
@@ -72,22 +74,71 @@ std::string temporaryName(const std::string& target)
     return name;
 }
 
-// The process id in a temporary file's name, or 0 for a name of another shape.
-pid_t writerOf(std::string_view suffix)
+// Whether `suffix`, what follows the prefix in a file's name, is that of a
+// temporary file: a process id, "-" and a counter.
+bool isTemporarySuffix(std::string_view suffix)
 {
-    pid_t pid = 0;
-    std::size_t i = 0;
-    for (; i < suffix.size() && suffix[i] >= '0' && suffix[i] <= '9' && pid < 1'000'000'000; ++i) {
-        pid = pid * 10 + (suffix[i] - '0');
+    const std::size_t dash = suffix.find('-');
+    const auto allDigits = [](std::string_view digits) {
+        return !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    return dash != std::string_view::npos && allDigits(suffix.substr(0, dash)) &&
+           allDigits(suffix.substr(dash + 1));
+}
+
+// A writer holds a lock on its temporary file for as long as it has the file
+// open, and the lock goes with the writer however it ends (kill -9, a crash),
+// so a temporary file that can be locked has no writer. Locks of open file
+// descriptions hold between two writers in the same process too, which
+// process-owned fcntl locks would not, and NFS keeps them across machines.
+bool lockWhole(int fd, short type)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// Claims a freshly made temporary file for its writer, or gives it up when
+// another writer was removing it as abandoned in the meantime. Where the
+// file system keeps no locks, the file is written unlocked, and no writer
+// can take it for abandoned either.
+bool claimTemporary(int fd, const std::string& temporary)
+{
+    if (!lockWhole(fd, F_WRLCK)) {
+        const bool heldByAnother = errno == EAGAIN || errno == EACCES;
+        if (heldByAnother) {
+            // The name is this writer's own; the other writer may remove it first.
+            ignoreResult(::unlink(temporary.c_str()));
+            return false;
+        }
     }
-    const bool counterFollows = i > 0 && i + 1 < suffix.size() && suffix[i] == '-' &&
-                                suffix.find_first_not_of("0123456789", i + 1) == std::string_view::npos;
-    return counterFollows ? pid : 0;
+    struct stat status {};
+    // Removed as abandoned between its creation and the lock.
+    return ::fstat(fd, &status) == 0 && status.st_nlink > 0;
+}
+
+// Removes the temporary file at `path` unless a writer holds it, keeping it
+// locked meanwhile so that no writer claims it while it goes.
+void removeIfAbandoned(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && lockWhole(fd, F_RDLCK)) {
+        // Another writer may have removed it first.
+        ignoreResult(::unlink(path.c_str()));
+    }
+    ::close(fd);
 }
 
 // A writer killed before its commit (kill -9, a crash, a power cut) leaves its
-// temporary file behind; the next writer of the same file removes those whose
-// process is gone, so none outlives its writer for long.
+// temporary file behind; the next writer of the same file removes those that
+// no writer holds, so none outlives its writer for long. The process id in a
+// name only keeps names apart: process ids are reused, so it tells nothing
+// of whether the writer lives.
 void removeAbandonedTemporaries(const std::string& target)
 {
     const std::string prefix = temporaryPrefix(target);
@@ -97,13 +148,9 @@ void removeAbandonedTemporaries(const std::string& target)
     for (const auto& entry :
          std::filesystem::directory_iterator(directory.empty() ? "." : directory, ignored)) {
         const std::string name = entry.path().filename().string();
-        if (name.compare(0, namePrefix.size(), namePrefix) != 0) {
-            continue;
-        }
-        const pid_t writer = writerOf(std::string_view(name).substr(namePrefix.size()));
-        if (writer > 0 && ::kill(writer, 0) != 0 && errno == ESRCH) {
-            // Another writer may have removed it first.
-            ignoreResult(::unlink((directory + name).c_str()));
+        if (name.compare(0, namePrefix.size(), namePrefix) == 0 &&
+            isTemporarySuffix(std::string_view(name).substr(namePrefix.size()))) {
+            removeIfAbandoned(directory + name);
         }
     }
 }
@@ -126,13 +173,78 @@ Status writeAll(int fd, std::string_view bytes, const std::string& name)
     return Status::success();
 }
 
+// Takes room for `size` bytes from the disk before the first old byte of the
+// open file is overwritten, so that a full disk refuses the rewrite while the
+// old file is still whole. On a file system without fallocate (ext3, NFSv3)
+// the C library reserves by reading each block and writing a zero byte where
+// there is none, which needs the file open for reading too, and which may
+// lengthen the file before the disk fills: it is cut back to its old length.
+Status reserveRoom(int fd, std::uint64_t size, const std::string& name)
+{
+    // An empty range is refused (EINVAL), and there is nothing to reserve.
+    if (size == 0) {
+        return Status::success();
+    }
+    struct stat before {};
+    if (::fstat(fd, &before) != 0) {
+        return systemError("write", name, errno);
+    }
+    const int reserved = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
+    if (reserved == 0) {
+        return Status::success();
+    }
+    struct stat after {};
+    if (::fstat(fd, &after) == 0 && after.st_size > before.st_size) {
+        // Failing that, the old content is still whole, followed by zeros.
+        ignoreResult(::ftruncate(fd, before.st_size));
+    }
+    return systemError("write", name, reserved);
+}
+
+// Copies the whole content of the file open as `from` to the start of `to`.
+Status copyContent(int from, int to, const std::string& name)
+{
+    char buffer[65536];
+    for (off_t offset = 0;;) {
+        const ssize_t count = ::pread(from, buffer, sizeof buffer, offset);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            return systemError("write", name, errno);
+        }
+        if (count == 0) {
+            return Status::success();
+        }
+        if (Status copied = writeAll(to, std::string_view(buffer, static_cast<std::size_t>(count)), name);
+            !copied) {
+            return copied;
+        }
+        offset += count;
+    }
+}
+
+// Makes a rename in `directory` last through a power cut. The new file is
+// already the price list; a folder that cannot be synced (some network file
+// systems refuse it) changes nothing of that.
+void syncFolder(const std::string& directory)
+{
+    const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ignoreResult(::fsync(fd));
+        ::close(fd);
+    }
+}
+
 // Opens an existing file for writing without truncating it or waiting on it:
-// a FIFO without a reader fails at once (ENXIO), one with a reader is refused
-// by the type check. Only a regular file, or a character device such as
-// /dev/null when `deviceAllowed`, is accepted.
+// opened without blocking, a FIFO put in its place fails at once (ENXIO) or
+// is refused by the type check. Only a regular file, or a character device
+// such as /dev/null when `deviceAllowed`, is accepted. A regular file is
+// opened for reading too, as reserving its room may read it (reserveRoom).
 Result<int> openExisting(const std::string& name, const std::string& target, bool deviceAllowed)
 {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int access = deviceAllowed ? O_WRONLY : O_RDWR;
+    const int fd = ::open(target.c_str(), access | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         return systemError("open", name, errno);
     }
@@ -168,11 +280,12 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
 
 OutputFile::~OutputFile()
 {
-    if (m_handle >= 0) {
-        ::close(m_handle);
-    }
+    // Removed while still locked, so that no other writer takes it for abandoned.
     if (!m_temporary.empty()) {
         ::unlink(m_temporary.c_str());
+    }
+    if (m_handle >= 0) {
+        ::close(m_handle);
     }
 }
 
@@ -214,6 +327,10 @@ Result<OutputFile> OutputFile::create(const std::string& path)
         if (fd < 0) {
             return systemError("open", path, errno);
         }
+        if (!claimTemporary(fd, temporary)) {
+            ::close(fd);
+            continue;
+        }
         if (exists) {
             keepAttributes(fd, existing);
         }
@@ -234,12 +351,11 @@ Result<OutputFile> OutputFile::openInPlace(const std::string& path, const Path& 
 Status OutputFile::write(std::string_view bytes)
 {
     if (m_mode == Mode::InPlace) {
-        // The new size is taken from the disk before the first old byte is
-        // overwritten, so a full disk refuses the write with the old file whole.
-        const int reserved =
-            ::posix_fallocate(m_handle, static_cast<off_t>(m_written), static_cast<off_t>(bytes.size()));
-        if (reserved != 0) {
-            return systemError("write", m_name, reserved);
+        PRICELIST_EXPECT(m_written == 0,
+                         "a file rewritten in place takes its whole content in one write, "
+                         "so that all its room is reserved before an old byte is overwritten");
+        if (Status reserved = reserveRoom(m_handle, m_written + bytes.size(), m_name); !reserved) {
+            return reserved;
         }
     }
     Status written = writeAll(m_handle, bytes, m_name);
@@ -257,10 +373,10 @@ Status OutputFile::commit()
     }
     if (m_mode == Mode::InPlace) {
         // An older, longer file leaves its tail behind the new content.
-        const bool cut = ::ftruncate(m_handle, static_cast<off_t>(m_written)) == 0;
+        const bool done = ::ftruncate(m_handle, static_cast<off_t>(m_written)) == 0 && ::fsync(m_handle) == 0;
         const int code = errno;
         ::close(std::exchange(m_handle, -1));
-        return cut ? Status::success() : systemError("write", m_name, code);
+        return done ? Status::success() : systemError("write", m_name, code);
     }
     // The data must be on disk before the rename makes it the price list, or
     // a crash could leave an empty file where the old one was.
@@ -272,12 +388,14 @@ Status OutputFile::commit()
     }
     ::close(std::exchange(m_handle, -1));
     m_temporary.clear();
+    syncFolder(directoryOf(m_target.string()));
     return Status::success();
 }
 
-// A folder may refuse the rename although the file itself can be written
-// (a sticky folder where the price list belongs to another user): the new
-// content is then copied over the old one through the reserved in-place path.
+// A folder may refuse the rename although the file itself can be written (a
+// sticky folder where the price list belongs to another user, a file bound
+// into a container): the new content is then copied over the old one, with
+// all its room reserved before the first old byte is overwritten.
 Status OutputFile::commitInPlace(unsigned long renameError)
 {
     const bool refused = renameError == EACCES || renameError == EPERM || renameError == EBUSY;
@@ -288,24 +406,13 @@ Status OutputFile::commitInPlace(unsigned long renameError)
     if (!inPlace) {
         return fileError("open", m_name, renameError);
     }
-    char buffer[65536];
-    for (off_t offset = 0;;) {
-        const ssize_t count = ::pread(m_handle, buffer, sizeof buffer, offset);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            return systemError("write", m_name, errno);
-        }
-        if (count == 0) {
-            break;
-        }
-        if (Status copied = inPlace->write(std::string_view(buffer, static_cast<std::size_t>(count)));
-            !copied) {
-            return copied;
-        }
-        offset += count;
+    if (Status reserved = reserveRoom(inPlace->m_handle, m_written, m_name); !reserved) {
+        return reserved;
     }
+    if (Status copied = copyContent(m_handle, inPlace->m_handle, m_name); !copied) {
+        return copied;
+    }
+    inPlace->m_written = m_written;
     return inPlace->commit();
 }
 

@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <cstring>
+#include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "expect.h"
 #include "system_error.h"
 #include "windows_text.h"
 
@@ -72,33 +77,24 @@ std::wstring temporaryName(const std::wstring& target)
            std::to_wstring(counter++);
 }
 
-// The process id in a temporary file's name, or 0 for a name of another shape.
-DWORD writerOf(std::wstring_view suffix)
+// Whether `suffix`, what follows the prefix in a file's name, is that of a
+// temporary file: a process id, "-" and a counter.
+bool isTemporarySuffix(std::wstring_view suffix)
 {
-    DWORD pid = 0;
-    std::size_t i = 0;
-    for (; i < suffix.size() && suffix[i] >= L'0' && suffix[i] <= L'9' && pid < 100'000'000; ++i) {
-        pid = pid * 10 + static_cast<DWORD>(suffix[i] - L'0');
-    }
-    const bool counterFollows = i > 0 && i + 1 < suffix.size() && suffix[i] == L'-' &&
-                                suffix.find_first_not_of(L"0123456789", i + 1) == std::wstring_view::npos;
-    return counterFollows ? pid : 0;
-}
-
-bool processIsGone(DWORD pid)
-{
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
-    if (process == nullptr) {
-        return GetLastError() == ERROR_INVALID_PARAMETER;
-    }
-    const bool exited = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
-    CloseHandle(process);
-    return exited;
+    const std::size_t dash = suffix.find(L'-');
+    const auto allDigits = [](std::wstring_view digits) {
+        return !digits.empty() && digits.find_first_not_of(L"0123456789") == std::wstring_view::npos;
+    };
+    return dash != std::wstring_view::npos && allDigits(suffix.substr(0, dash)) &&
+           allDigits(suffix.substr(dash + 1));
 }
 
 // A writer killed before its commit leaves its temporary file behind; the
-// next writer of the same file removes those whose process is gone, so none
-// outlives its writer for long.
+// next writer of the same file removes those that no writer holds, so none
+// outlives its writer for long. A writer keeps its temporary file open,
+// shared with no one, from its creation until it is renamed or removed, so
+// the system refuses to delete a held one; the process id in a name only
+// keeps names apart, as process ids are reused.
 void removeAbandonedTemporaries(const std::wstring& target)
 {
     const std::wstring directory = directoryOf(target);
@@ -107,11 +103,9 @@ void removeAbandonedTemporaries(const std::wstring& target)
     const std::filesystem::path folder(directory.empty() ? std::wstring(L".") : directory);
     for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
         const std::wstring name = entry.path().filename().wstring();
-        if (name.compare(0, prefix.size(), prefix) != 0) {
-            continue;
-        }
-        const DWORD writer = writerOf(std::wstring_view(name).substr(prefix.size()));
-        if (writer != 0 && processIsGone(writer)) {
+        if (name.compare(0, prefix.size(), prefix) == 0 &&
+            isTemporarySuffix(std::wstring_view(name).substr(prefix.size()))) {
+            // Refused while a writer holds it.
             DeleteFileW((directory + name).c_str());
         }
     }
@@ -135,12 +129,6 @@ Result<HANDLE> openExisting(const std::string& name, const std::wstring& target,
     return handle;
 }
 
-bool reservationUnsupported(DWORD error)
-{
-    return error == ERROR_CALL_NOT_IMPLEMENTED || error == ERROR_NOT_SUPPORTED ||
-           error == ERROR_INVALID_FUNCTION;
-}
-
 Status writeAll(HANDLE handle, std::string_view bytes, const std::string& name)
 {
     while (!bytes.empty()) {
@@ -155,6 +143,65 @@ Status writeAll(HANDLE handle, std::string_view bytes, const std::string& name)
         bytes.remove_prefix(written);
     }
     return Status::success();
+}
+
+// Takes room for `size` bytes from the disk before the first old byte of the
+// open file is overwritten, so that a full disk refuses the rewrite while the
+// old file is still whole: a file extended to its new length has its room
+// allocated, or the extension fails and the length stays as it was.
+Status reserveRoom(HANDLE file, std::uint64_t size, const std::string& name)
+{
+    LARGE_INTEGER length{};
+    if (!GetFileSizeEx(file, &length)) {
+        return fileError("write", name, GetLastError());
+    }
+    if (static_cast<std::uint64_t>(length.QuadPart) >= size) {
+        return Status::success();
+    }
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+    if (!SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end)) {
+        return fileError("write", name, GetLastError());
+    }
+    return Status::success();
+}
+
+// Copies the whole content of the file open as `from` to the start of `to`.
+Status copyContent(HANDLE from, HANDLE to, const std::string& name)
+{
+    const LARGE_INTEGER start{};
+    if (!SetFilePointerEx(from, start, nullptr, FILE_BEGIN) ||
+        !SetFilePointerEx(to, start, nullptr, FILE_BEGIN)) {
+        return fileError("write", name, GetLastError());
+    }
+    char buffer[65536];
+    for (;;) {
+        DWORD count = 0;
+        if (!ReadFile(from, buffer, sizeof buffer, &count, nullptr)) {
+            return fileError("write", name, GetLastError());
+        }
+        if (count == 0) {
+            return Status::success();
+        }
+        if (Status copied = writeAll(to, std::string_view(buffer, count), name); !copied) {
+            return copied;
+        }
+    }
+}
+
+// Renames the open file over `target` while it stays open, so that no other
+// writer takes it for abandoned meanwhile (MoveFileExW would need it closed).
+bool renameOpenFile(HANDLE file, const std::wstring& target)
+{
+    const std::size_t nameBytes = target.size() * sizeof(wchar_t);
+    // The structure ends with the name's first character; the rest follows,
+    // and the zeroed bytes after it end the name.
+    std::vector<std::byte> request(sizeof(FILE_RENAME_INFO) + nameBytes);
+    auto* info = new (request.data()) FILE_RENAME_INFO{};
+    info->ReplaceIfExists = TRUE;
+    info->FileNameLength = static_cast<DWORD>(nameBytes);
+    std::memcpy(info->FileName, target.data(), nameBytes);
+    return SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(request.size())) != 0;
 }
 
 }  // namespace
@@ -206,9 +253,10 @@ Result<OutputFile> OutputFile::create(const std::string& path)
     for (int attempt = 0; attempt < creationAttempts; ++attempt) {
         std::wstring temporary = temporaryName(target);
         // Readable too, so that the content can be copied in place should the
-        // final move be refused.
-        HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL, nullptr);
+        // final rename be refused, and renamed by its handle (DELETE). Shared
+        // with no one, which tells other writers that it is held.
+        HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                                    CREATE_NEW, kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
             return OutputFile(path, target, temporary, handle, Mode::Replace);
         }
@@ -239,17 +287,11 @@ Result<OutputFile> OutputFile::openInPlace(const std::string& path, const Path& 
 Status OutputFile::write(std::string_view bytes)
 {
     if (m_mode == Mode::InPlace) {
-        // The new size is taken from the disk before the first old byte is
-        // overwritten, so a full disk refuses the write with the old file whole.
-        FILE_ALLOCATION_INFO allocation{};
-        allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(m_written + bytes.size());
-        // Where the file system or the system offers no reservation (Wine, some
-        // network shares), the content is still written, unreserved.
-        if (!SetFileInformationByHandle(m_handle, FileAllocationInfo, &allocation, sizeof allocation)) {
-            const DWORD error = GetLastError();
-            if (!reservationUnsupported(error)) {
-                return fileError("write", m_name, error);
-            }
+        PRICELIST_EXPECT(m_written == 0,
+                         "a file rewritten in place takes its whole content in one write, "
+                         "so that all its room is reserved before an old byte is overwritten");
+        if (Status reserved = reserveRoom(m_handle, m_written + bytes.size(), m_name); !reserved) {
+            return reserved;
         }
     }
     Status written = writeAll(m_handle, bytes, m_name);
@@ -269,61 +311,48 @@ Status OutputFile::commit()
         // An older, longer file leaves its tail behind the new content.
         LARGE_INTEGER end{};
         end.QuadPart = static_cast<LONGLONG>(m_written);
-        const bool cut = SetFilePointerEx(m_handle, end, nullptr, FILE_BEGIN) && SetEndOfFile(m_handle);
+        const bool done = SetFilePointerEx(m_handle, end, nullptr, FILE_BEGIN) && SetEndOfFile(m_handle) &&
+                          FlushFileBuffers(m_handle);
         const DWORD error = GetLastError();
         CloseHandle(std::exchange(m_handle, INVALID_HANDLE_VALUE));
-        return cut ? Status::success() : fileError("write", m_name, error);
+        return done ? Status::success() : fileError("write", m_name, error);
     }
-    // The data must be on disk before the move makes it the price list, or
+    // The data must be on disk before the rename makes it the price list, or
     // a crash could leave an empty file where the old one was.
     if (!FlushFileBuffers(m_handle)) {
         return fileError("write", m_name, GetLastError());
     }
-    // The move needs the temporary file closed; it is reopened should the
-    // move be refused.
-    CloseHandle(std::exchange(m_handle, INVALID_HANDLE_VALUE));
-    if (!MoveFileExW(m_temporary.c_str(), m_target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!renameOpenFile(m_handle, m_target.wstring())) {
         return commitInPlace(GetLastError());
     }
+    CloseHandle(std::exchange(m_handle, INVALID_HANDLE_VALUE));
     m_temporary.clear();
     return Status::success();
 }
 
 // A viewer that holds the price list open without sharing its deletion makes
-// the move fail, though it may still let the file be written: the new
-// content is then copied over the old one through the reserved in-place path.
-// A viewer that locks the file altogether still fails here, and the old file stays.
-Status OutputFile::commitInPlace(unsigned long moveError)
+// the rename fail, though it may still let the file be written: the new
+// content is then copied over the old one, with all its room reserved before
+// the first old byte is overwritten. A viewer that locks the file altogether
+// still fails here, and the old file stays.
+Status OutputFile::commitInPlace(unsigned long renameError)
 {
-    const bool refused = moveError == ERROR_ACCESS_DENIED || moveError == ERROR_SHARING_VIOLATION;
+    const bool refused = renameError == ERROR_ACCESS_DENIED || renameError == ERROR_SHARING_VIOLATION;
     if (!refused) {
-        return fileError("open", m_name, moveError);
+        return fileError("open", m_name, renameError);
     }
     Result<OutputFile> inPlace = openInPlace(m_name, m_target, Mode::InPlace);
     if (!inPlace) {
-        return fileError("open", m_name, moveError);
+        return fileError("open", m_name, renameError);
     }
-    HANDLE source = CreateFileW(m_temporary.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (source == INVALID_HANDLE_VALUE) {
-        return fileError("write", m_name, GetLastError());
+    if (Status reserved = reserveRoom(inPlace->m_handle, m_written, m_name); !reserved) {
+        return reserved;
     }
-    char buffer[65536];
-    Status copied = Status::success();
-    while (copied) {
-        DWORD count = 0;
-        if (!ReadFile(source, buffer, sizeof buffer, &count, nullptr)) {
-            copied = fileError("write", m_name, GetLastError());
-            break;
-        }
-        if (count == 0) {
-            break;
-        }
-        copied = inPlace->write(std::string_view(buffer, count));
+    if (Status copied = copyContent(m_handle, inPlace->m_handle, m_name); !copied) {
+        return copied;
     }
-    CloseHandle(source);
-    return copied ? inPlace->commit() : copied;
+    inPlace->m_written = m_written;
+    return inPlace->commit();
 }
 
 }  // namespace pricelist::pdf

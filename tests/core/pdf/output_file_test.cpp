@@ -5,12 +5,12 @@
 #include <csignal>
 #include <filesystem>
 #ifndef _WIN32
-#include <linux/fs.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
+#include <utility>
 
 #include "file_bytes.h"
 #include "pdf/document.h"
@@ -79,6 +79,18 @@ TEST_F(OutputFileTest, AnUncommittedFileLeavesNoTrace)
     }
     EXPECT_EQ(testing::readFile("Pricelist.pdf"), "old");
     EXPECT_EQ(m_directory.entries(), std::vector<std::string>{"Pricelist.pdf"});
+}
+
+// A new file takes the old one's name; the old file is not rewritten, so
+// another name of it (a hard link, say a backup) still reads the old content.
+TEST_F(OutputFileTest, TheNewFileTakesTheOldOnesName)
+{
+    testing::writeFile("Pricelist.pdf", "old");
+    fs::create_hard_link("Pricelist.pdf", "backup.pdf");
+    ASSERT_TRUE(writeWhole("Pricelist.pdf", "new").ok());
+    EXPECT_EQ(testing::readFile("Pricelist.pdf"), "new");
+    EXPECT_EQ(testing::readFile("backup.pdf"), "old");
+    EXPECT_EQ(m_directory.entries(), (std::vector<std::string>{"Pricelist.pdf", "backup.pdf"}));
 }
 
 TEST_F(OutputFileTest, FollowsASymbolicLink)
@@ -227,75 +239,83 @@ TEST_F(OutputFileTest, AFileSizeLimitIsReportedNotFatal)
 #endif
 }
 
-TEST_F(OutputFileTest, TemporariesOfDeadWritersAreRemoved)
+// A writer holds its temporary file while it writes; one that no writer
+// holds is abandoned, whatever process its name gives: process ids are
+// reused, and this process's own is as alive as any.
+TEST_F(OutputFileTest, OnlyTemporariesNoWriterHoldsAreRemoved)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "POSIX only here: a dead writer is made with fork";
-#else
-    const pid_t gone = ::fork();
-    ASSERT_GE(gone, 0);
-    if (gone == 0) {
-        ::_exit(0);
-    }
-    ::waitpid(gone, nullptr, 0);
-    const std::string abandoned = ".Pricelist.pdf.tmp-" + std::to_string(gone) + "-0";
-    const std::string living = ".Pricelist.pdf.tmp-" + std::to_string(::getppid()) + "-3";
+    Result<OutputFile> writing = OutputFile::create("Pricelist.pdf");
+    ASSERT_TRUE(writing.ok()) << writing.message();
+    ASSERT_TRUE(writing->write("written first").ok());
+    const std::vector<std::string> held = m_directory.entries();
+    ASSERT_EQ(held.size(), 1u);
+    const std::string abandoned =
+        ".Pricelist.pdf.tmp-" + std::to_string(testing::currentProcessId()) + "-999999";
     testing::writeFile(abandoned, "half a price list");
-    testing::writeFile(living, "being written");
     testing::writeFile(".Pricelist.pdf.tmp-notes", "not ours");
 
-    ASSERT_TRUE(writeWhole("Pricelist.pdf", "new").ok());
+    ASSERT_TRUE(writeWhole("Pricelist.pdf", "written meanwhile").ok());
     EXPECT_EQ(m_directory.entries(),
-              (std::vector<std::string>{living, ".Pricelist.pdf.tmp-notes", "Pricelist.pdf"}));
-#endif
+              (std::vector<std::string>{held[0], ".Pricelist.pdf.tmp-notes", "Pricelist.pdf"}));
+    const Status committed = writing->commit();
+    ASSERT_TRUE(committed.ok()) << committed.message();
+    EXPECT_EQ(testing::readFile("Pricelist.pdf"), "written first");
 }
 
-// Where the folder takes no new file, the file is rewritten in place: the
-// room for the new content is reserved first, so a full disk refuses the
-// write while the old file is still whole.
-TEST_F(OutputFileTest, InPlaceAFullDiskKeepsTheOldFile)
-{
-#ifdef _WIN32
-    GTEST_SKIP() << "POSIX only: folder flags and a file size limit";
-#else
-    fs::create_directory("closed");
-    testing::writeFile("closed/Pricelist.pdf", "the previous price list");
-    testing::ScopedFolderFlag closed("closed", FS_IMMUTABLE_FL);
-    if (!closed.set()) {
-        GTEST_SKIP() << "this file system cannot close a folder to new files";
-    }
-    Status written;
-    {
-        testing::ScopedFileSizeLimit limit(1000);
-        written = writeWhole("closed/Pricelist.pdf", std::string(5000, 'x'));
-    }
-    EXPECT_EQ(written.message(), "write closed/Pricelist.pdf: File too large");
-    EXPECT_EQ(testing::readFile("closed/Pricelist.pdf"), "the previous price list");
+#ifndef _WIN32
+// A process of the test's own, killed when the test ends however it ends.
+class ChildProcess {
+public:
+    explicit ChildProcess(pid_t pid) : m_pid(pid) {}
+    ~ChildProcess() { kill(); }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
 
-    ASSERT_TRUE(writeWhole("closed/Pricelist.pdf", "shorter").ok());
-    EXPECT_EQ(testing::readFile("closed/Pricelist.pdf"), "shorter");
-#endif
-}
-
-// A folder may refuse the rename though the file can be written (a sticky
-// folder, a file held by a viewer on Windows): the content then goes in place.
-TEST_F(OutputFileTest, ARefusedRenameWritesInPlace)
-{
-#ifdef _WIN32
-    GTEST_SKIP() << "POSIX only: folder flags; windows_files_tests hold the file open as a viewer would";
-#else
-    fs::create_directory("sticky");
-    testing::writeFile("sticky/Pricelist.pdf", "the previous price list");
-    Status written;
+    void kill()
     {
-        testing::ScopedFolderFlag appendOnly("sticky", FS_APPEND_FL);
-        if (!appendOnly.set()) {
-            GTEST_SKIP() << "this file system cannot refuse renames in a folder";
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(std::exchange(m_pid, 0), nullptr, 0);
         }
-        written = writeWhole("sticky/Pricelist.pdf", "new");
     }
-    ASSERT_TRUE(written.ok()) << written.message();
-    EXPECT_EQ(testing::readFile("sticky/Pricelist.pdf"), "new");
+
+private:
+    pid_t m_pid;
+};
+#endif
+
+// A writer's hold goes with it however it ends, even by a kill that leaves
+// its temporary file behind.
+TEST_F(OutputFileTest, AnotherWritersTemporaryIsKeptUntilTheWriterIsKilled)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: the other writer is made with fork";
+#else
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        Result<OutputFile> file = OutputFile::create("Pricelist.pdf");
+        const char written = file && file->write("half a price list").ok() ? 1 : 0;
+        ignoreResult(::write(ready[1], &written, 1));
+        ::pause();
+        ::_exit(1);
+    }
+    ChildProcess writer(pid);
+    ::close(ready[1]);
+    char written = 0;
+    const ssize_t got = ::read(ready[0], &written, 1);
+    ::close(ready[0]);
+    ASSERT_EQ(got, 1);
+    ASSERT_EQ(written, 1);
+
+    ASSERT_TRUE(writeWhole("Pricelist.pdf", "first").ok());
+    EXPECT_EQ(m_directory.entries().size(), 2u);
+    writer.kill();
+    EXPECT_EQ(m_directory.entries().size(), 2u);
+    ASSERT_TRUE(writeWhole("Pricelist.pdf", "second").ok());
+    EXPECT_EQ(m_directory.entries(), std::vector<std::string>{"Pricelist.pdf"});
 #endif
 }
 

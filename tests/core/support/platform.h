@@ -5,9 +5,9 @@
 #include <string>
 
 // What differs between the systems the core's tests run on: each system's
-// error codes and words for the same fault, its thread-safe local time, its
-// names for locales, and UTF-8 paths (Windows would read a narrow path in the
-// ANSI code page).
+// error codes and words for the same fault, its process ids, its thread-safe
+// local time, its names for locales, and UTF-8 paths (Windows would read a
+// narrow path in the ANSI code page).
 namespace pricelist::testing {
 
 // The faults the tests stage, each named by what happened. Both systems
@@ -26,6 +26,9 @@ enum class Fault {
 // GetLastError() code on Windows), and its reason as the program reports it.
 unsigned long errorCode(Fault fault);
 std::string reason(Fault fault);
+
+// This process's id, as the system numbers processes.
+unsigned long currentProcessId();
 
 // The local time of `moment` (localtime_r on POSIX, localtime_s on Windows).
 std::tm localTime(std::time_t moment);

@@ -1,6 +1,7 @@
 #include "platform.h"
 
 #include <cerrno>
+#include <unistd.h>
 
 #include "system_error.h"
 
@@ -27,6 +28,11 @@ unsigned long errorCode(Fault fault)
 std::string reason(Fault fault)
 {
     return systemErrorMessage(errorCode(fault));
+}
+
+unsigned long currentProcessId()
+{
+    return static_cast<unsigned long>(::getpid());
 }
 
 std::tm localTime(std::time_t moment)

@@ -30,6 +30,11 @@ std::string reason(Fault fault)
     return systemErrorMessage(errorCode(fault));
 }
 
+unsigned long currentProcessId()
+{
+    return GetCurrentProcessId();
+}
+
 std::tm localTime(std::time_t moment)
 {
     std::tm local{};
