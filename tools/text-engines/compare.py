@@ -226,6 +226,7 @@ def main():
     scripts = [s for s in SCRIPTS if options.scripts is None or slug(s) in options.scripts.lower().split(",")]
     check_samples(scripts)
     out = options.out or tempfile.mkdtemp(prefix="text-engines-")
+    os.makedirs(out, exist_ok=True)
     producers = [p for p in options.producers.split(",") if p]
     folders = {}
     for producer in producers:
