@@ -172,7 +172,7 @@ def reading_order(line, placed, text):
     """How a right-to-left line comes back: "logical" (as typed), "visual"
     (its words in the order they stand on the page from left to right,
     `placed`), "letters reversed" (the right-to-left words spelt backwards,
-    as drawn, in either order), or "broken"."""
+    as drawn), or "other" (another order, or words not whole)."""
     flat = " ".join(pieces(text))
     words = line.split()
     if " ".join(words) in flat:
@@ -182,7 +182,7 @@ def reading_order(line, placed, text):
     backwards = [w if re.fullmatch(r"[0-9A-Za-z%,.]+", w) else w[::-1] for w in placed]
     if " ".join(backwards) in flat:
         return "letters reversed"
-    return "broken"
+    return "other"
 
 
 def page_order(line, path):
@@ -190,15 +190,18 @@ def page_order(line, path):
     (poppler's word boxes), or "?" where poppler does not find them all."""
     boxes = subprocess.run(["pdftotext", "-bbox", "-enc", "UTF-8", path, "-"], capture_output=True,
                            check=True).stdout.decode("utf-8")
-    placed = [(float(x), float(y), html.unescape(word)) for x, y, word in
-              re.findall(r'<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>', boxes)]
-    # Its boxes hold a right-to-left word's letters as drawn, left to right.
+    placed = [(float(x), float(top), float(bottom), html.unescape(word)) for x, top, bottom, word in
+              re.findall(r'<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)</word>',
+                         boxes)]
+    # Its boxes hold a right-to-left word's letters as drawn, left to right;
+    # words of one line overlap in height (faces differ in their heights).
     words = line.split()
     spelt = {w: w for w in words}
     spelt.update({w[::-1]: w for w in words})
-    for _, y, word in placed:
+    for _, top, bottom, word in placed:
         if spelt.get(word) == words[0]:
-            row = sorted((x, spelt[w]) for x, yy, w in placed if abs(yy - y) < 3 and w in spelt)
+            row = sorted((x, spelt[w]) for x, t, b, w in placed
+                         if w in spelt and min(bottom, b) - max(top, t) > 0.5 * min(bottom - top, b - t))
             if sorted(w for _, w in row) == sorted(words):
                 return " ".join(w for _, w in row)
     return "?"

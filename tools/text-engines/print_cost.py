@@ -128,6 +128,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=3)
     options = parser.parse_args()
     out = options.out or tempfile.mkdtemp(prefix="print-cost-")
+    os.makedirs(out, exist_ok=True)
     driver = os.path.join(options.build, "tools", "text-engines", "write_price_list")
     write_png(os.path.join(out, "logo.png"))
     write_gif(os.path.join(out, "logo.gif"))
