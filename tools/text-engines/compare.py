@@ -177,7 +177,7 @@ def reading_order(line, placed, text):
     words = line.split()
     if " ".join(words) in flat:
         return "logical"
-    if " ".join(placed) in flat:
+    if placed != ["?"] and " ".join(placed) in flat:
         return "visual"
     backwards = [w if re.fullmatch(r"[0-9A-Za-z%,.]+", w) else w[::-1] for w in placed]
     if " ".join(backwards) in flat:
@@ -263,7 +263,8 @@ def main():
             path = os.path.join(folder, slug(script) + ".pdf")
             for engine in engines:
                 texts[label, engine, slug(script)] = extract(engine, path)
-                with open(os.path.join(folder, "%s.%s.txt" % (slug(script), engine)), "w") as saved:
+                with open(os.path.join(folder, "%s.%s.txt" % (slug(script), engine)), "w",
+                          encoding="utf-8") as saved:
                     saved.write(texts[label, engine, slug(script)])
 
     print("Words found of those typed (whole words, as typed):\n")
