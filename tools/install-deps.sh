@@ -20,7 +20,7 @@ if [[ "${1:-}" == "--tests" ]]; then
     packages+=(
         libgtest-dev libgmock-dev libbenchmark-dev
         desktop-file-utils appstream lintian xdg-user-dirs
-        qpdf poppler-utils
+        qpdf poppler-utils mupdf-tools ghostscript
         clang
         locales-all
     )

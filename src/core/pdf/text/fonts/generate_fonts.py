@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes the fonts the PDF writer embeds for text outside Windows-1252 from
-Debian's font packages (fonts-noto-core, fonts-droid-fallback) with
-HarfBuzz's hb-subset (Debian: libharfbuzz-bin). Run once by hand in this
+Debian's font packages (fonts-noto-core, fonts-droid-fallback, fonts-nanum)
+with HarfBuzz's hb-subset (Debian: libharfbuzz-bin). Run once by hand in this
 folder; the output is kept in the source tree and compiled into the program:
 
     python3 generate_fonts.py
@@ -13,6 +13,13 @@ kana, bopomofo, the Hangul of KS X 1001 and the CJK punctuation and
 full-width forms. Its glyph numbers are kept, and its cmap is rebuilt here as
 a single format 12 table: hb-subset 6.0 fails on a format 4 table of this
 size.
+
+Korean comes from Nanum Gothic, regular and bold, cut to the 2,350 Hangul
+syllables of KS X 1001, the Hangul jamo and compatibility jamo the face has,
+and printable ASCII (so that the spaces, digits and punctuation inside a
+Korean run can come from the run's own face). Nanum's licence reserves its
+names for the unmodified fonts, so the cut faces are renamed Hangul Sans:
+their name table is written anew here, keeping Nanum's copyright notice.
 """
 import os
 import struct
@@ -31,6 +38,13 @@ NOTO_FACES = [
     "NotoSansThai-Regular", "NotoSansThai-Bold",
 ]
 CJK_OUTPUT = "DroidSansFallback-CJK.ttf"
+NANUM = "/usr/share/fonts/truetype/nanum"
+# (source face, new family's style, output file)
+HANGUL_FACES = [
+    ("NanumGothic", "Regular", "HangulSans-Regular.ttf"),
+    ("NanumGothicBold", "Bold", "HangulSans-Bold.ttf"),
+]
+HANGUL_FAMILY = "Hangul Sans"
 
 
 def double_byte_characters(codec, leads, trails):
@@ -59,6 +73,75 @@ def cjk_characters():
     chars |= set(range(0xFF00, 0xFFF0))  # full-width and half-width forms
     # Latin, Greek and Cyrillic come from Noto Sans, earlier in the chain.
     return sorted(c for c in chars if c >= 0x2E80)
+
+
+def hangul_characters():
+    chars = {c for c in double_byte_characters("euc_kr", range(0xB0, 0xC9), range(0xA1, 0xFF))
+             if 0xAC00 <= c <= 0xD7A3}
+    if len(chars) != 2350:
+        sys.exit("KS X 1001 has 2,350 Hangul syllables, found %d" % len(chars))
+    chars |= set(range(0x1100, 0x1200))  # Hangul jamo
+    chars |= set(range(0x3130, 0x3190))  # Hangul compatibility jamo
+    chars |= set(range(0x20, 0x7F))  # printable ASCII
+    chars.add(0xA0)  # no-break space
+    return sorted(chars)
+
+
+def name_table(records):
+    """A format 0 name table of Windows Unicode records, {name ID: text}."""
+    strings = b""
+    entries = b""
+    for name_id in sorted(records):
+        text = records[name_id].encode("utf-16-be")
+        entries += struct.pack(">HHHHHH", 3, 1, 0x409, name_id, len(text), len(strings))
+        strings += text
+    return struct.pack(">HHH", 0, len(records), 6 + len(entries)) + entries + strings
+
+
+def windows_names(name):
+    """The Windows English names of a name table, {name ID: text}."""
+    count, start = struct.unpack(">HH", name[2:6])
+    found = {}
+    for i in range(count):
+        platform, encoding, language, name_id, length, offset = struct.unpack(">6H", name[6 + 12 * i:18 + 12 * i])
+        if (platform, encoding, language) == (3, 1, 0x409):
+            found[name_id] = name[start + offset:start + offset + length].decode("utf-16-be")
+    return found
+
+
+def hangul_names(original, style):
+    """The cut face's names: Nanum's copyright and version, a new family."""
+    kept = windows_names(original)
+    family = HANGUL_FAMILY
+    postscript = family.replace(" ", "") + "-" + style
+    return name_table({
+        0: kept[0],
+        1: family,
+        2: style,
+        3: postscript + " " + kept.get(5, ""),
+        4: family + " " + style,
+        5: kept.get(5, "Version 1.0"),
+        6: postscript,
+        13: "This Font Software is licensed under the SIL Open Font License, Version 1.1. "
+            "Cut from " + kept[4] + " (reserved font name) to the Hangul of KS X 1001 and renamed.",
+        14: "https://openfontlicense.org",
+    })
+
+
+def make_hangul_faces():
+    chars = hangul_characters()
+    with tempfile.TemporaryDirectory() as work:
+        unicodes = os.path.join(work, "unicodes.txt")
+        with open(unicodes, "w") as out:
+            out.write(",".join("%X" % c for c in chars))
+        for source, style, output in HANGUL_FACES:
+            subset = os.path.join(work, output)
+            subprocess.run(["hb-subset", os.path.join(NANUM, source + ".ttf"), "--unicodes-file=" + unicodes,
+                            "--no-hinting", "--drop-tables+=TSI0,TSI1,TSI2,TSI3,TSI5", "-o", subset], check=True)
+            with open(subset, "rb") as cut:
+                found = tables(cut.read())
+            found["name"] = hangul_names(found["name"], style)
+            write_font(output, found)
 
 
 def tables(data):
@@ -146,6 +229,7 @@ def main():
             found = tables(cut.read())
     found["cmap"] = format12_table({c: full_map[c] for c in chars if c in full_map})
     write_font(CJK_OUTPUT, found)
+    make_hangul_faces()
 
 
 if __name__ == "__main__":
