@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "expect.h"
 #include "pdf/line_breaks.h"
 #include "pdf/local_time.h"
 #include "pdf/number_format.h"
@@ -86,6 +87,13 @@ void Document::setTotalPagesAlias(std::string alias)
         fail(Error{"the total pages alias must be set before the first page"});
         return;
     }
+    // The page count replaces the alias in the pages' content, where a text
+    // is WinAnsiEncoding with some bytes escaped: it is found there only if
+    // it reads the same in UTF-8, WinAnsiEncoding and the content.
+    PRICELIST_EXPECT(
+        std::all_of(alias.begin(), alias.end(),
+                    [](char c) { return c >= ' ' && c <= '~' && c != '\\' && c != '(' && c != ')'; }),
+        "the total pages alias is written in a page's content as set");
     m_totalPagesAlias = std::move(alias);
 }
 
@@ -246,11 +254,6 @@ void Document::lineFeed(double height)
 {
     m_x = m_margin;
     m_y += height;
-}
-
-std::string_view Document::encode(std::string_view text)
-{
-    return toWinAnsi(text, m_encoded);
 }
 
 int Document::textWidthUnits(std::string_view winAnsi) const
@@ -630,6 +633,9 @@ Status Document::finish()
     resources.producer = producer;
     resources.date = pdfDate(localNow());
     m_bytes = m_file.finish(m_tails, resources, pageWidthPt, pageHeightPt);
+    if (!m_file.status().ok()) {
+        fail(Error{m_file.status().message()});
+    }
     m_tails = {};
     m_page = ByteBuffer();
     return m_status;

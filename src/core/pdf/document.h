@@ -163,7 +163,6 @@ private:
     double alignOffset(double width, double textWidth, std::string_view align) const;
     bool bold() const;
     text::Shaper& shaper();
-    std::string_view encode(std::string_view text);
     int textWidthUnits(std::string_view winAnsi) const;
     Status finish();
     int imageResource(const std::string& path);

@@ -128,6 +128,9 @@ Status PdfFile::addPage(std::string_view body, int tail)
     stream("/Filter /FlateDecode", m_deflater.compress(body));
     end();
     m_pages.push_back(page);
+    if (!status().ok()) {
+        return status();
+    }
     if (m_sink == nullptr || m_out.size() < streamedPiece) {
         return Status::success();
     }

@@ -64,15 +64,19 @@ public:
 
     // Adds a page with its content `body`; with a `tail` (0, 1, ...) the
     // page's content goes on in that tail, which finish() receives.
-    // Fails only when streaming to the sink fails.
+    // Fails when the content cannot be compressed or streaming to the sink
+    // fails.
     static constexpr int noTail = -1;
     Status addPage(std::string_view body, int tail = noTail);
 
     // Completes the file: `tails[n]` is the content of tail n that addPage
     // named. Gives what has not gone to the sink: the whole file when not
-    // streaming.
+    // streaming; see status() for whether it is whole.
     ByteBuffer finish(const std::vector<std::string>& tails, const FileResources& resources, double pageWidth,
                       double pageHeight);
+    // Success unless a stream could not be compressed; the file is then
+    // incomplete.
+    const Status& status() const { return m_deflater.status(); }
 
 private:
     int reserve() { return ++m_lastObject; }

@@ -250,6 +250,18 @@ TEST_F(DocumentTest, TotalPagesAliasIsReplacedOnEveryPage)
     EXPECT_NE(write(withoutAlias).find("{nb}"), nullptr);
 }
 
+#if PRICELIST_CHECKS
+// An alias the content would hold escaped, or in other bytes than typed,
+// could never be found there to be replaced.
+TEST(DocumentDeathTest, AnAliasTheContentWouldNotHoldAsSetIsCaught)
+{
+    for (std::string_view alias : {"(nb)", "{nb\\}", "\xE2\x84\x96"}) {
+        Document document;
+        EXPECT_DEATH(document.setTotalPagesAlias(std::string(alias)), "alias") << alias;
+    }
+}
+#endif
+
 struct Wrapping {
     const char* name;
     std::string text;
