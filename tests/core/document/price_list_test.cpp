@@ -11,8 +11,8 @@
 
 #include "document/price_list_layout.h"
 #include "file_bytes.h"
-#include "pdf/core_fonts.h"
-#include "pdf/number_format.h"
+#include "pdf/file/number_format.h"
+#include "pdf/fonts/core_fonts.h"
 #include "pdf_reader.h"
 #include "platform.h"
 #include "png_maker.h"

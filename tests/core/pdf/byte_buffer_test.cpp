@@ -1,6 +1,6 @@
 // A buffer written through raw pointers: what a move leaves behind must be
 // as usable as a new buffer, and a write past the room asked for is caught.
-#include "pdf/byte_buffer.h"
+#include "pdf/file/byte_buffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // What the content writer saves by holding strokes back, placing one text
 // from another and drawing recurring strokes by a form must leave the page
 // exactly as drawn in full.
-#include "pdf/content_writer.h"
+#include "pdf/content/content_writer.h"
 
 #include <gtest/gtest.h>
 

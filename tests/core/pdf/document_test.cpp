@@ -1,4 +1,4 @@
-#include "pdf/document.h"
+#include "pdf/page/document.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <set>
 
 #include "file_bytes.h"
-#include "pdf/pdf_file.h"
+#include "pdf/file/pdf_file.h"
 #include "pdf_reader.h"
 #include "platform.h"
 #include "png_maker.h"

@@ -5,7 +5,7 @@
 #include <hb-ot.h>
 #include <hb-subset.h>
 
-#include "pdf/number_format.h"
+#include "pdf/file/number_format.h"
 #include "pdf/text/font_table.h"
 #include "unicode/utf.h"
 

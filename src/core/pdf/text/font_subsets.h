@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "pdf/pdf_file.h"
+#include "pdf/file/pdf_file.h"
 #include "pdf/text/font_chain.h"
 #include "status.h"
 

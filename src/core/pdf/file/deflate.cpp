@@ -1,6 +1,6 @@
-#include "pdf/deflate.h"
+#include "pdf/file/deflate.h"
 
-#include "pdf/byte_buffer.h"
+#include "pdf/file/byte_buffer.h"
 
 #ifdef PRICELIST_HAVE_LIBDEFLATE
 #include <libdeflate.h>

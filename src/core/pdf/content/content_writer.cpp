@@ -1,4 +1,4 @@
-#include "pdf/content_writer.h"
+#include "pdf/content/content_writer.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "pdf/number_format.h"
+#include "pdf/file/number_format.h"
 
 namespace pricelist::pdf {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "pdf/byte_buffer.h"
-#include "pdf/stroke_forms.h"
+#include "pdf/content/stroke_forms.h"
+#include "pdf/file/byte_buffer.h"
 
 namespace pricelist::pdf {
 

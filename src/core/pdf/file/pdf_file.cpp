@@ -1,9 +1,9 @@
-#include "pdf/pdf_file.h"
+#include "pdf/file/pdf_file.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "pdf/number_format.h"
+#include "pdf/file/number_format.h"
 
 namespace pricelist::pdf {
 

@@ -8,14 +8,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "pdf/byte_buffer.h"
-#include "pdf/content_writer.h"
-#include "pdf/core_fonts.h"
-#include "pdf/image.h"
-#include "pdf/output_file.h"
-#include "pdf/pdf_file.h"
-#include "pdf/sink.h"
-#include "pdf/stroke_forms.h"
+#include "pdf/content/content_writer.h"
+#include "pdf/content/stroke_forms.h"
+#include "pdf/file/byte_buffer.h"
+#include "pdf/file/output_file.h"
+#include "pdf/file/pdf_file.h"
+#include "pdf/file/sink.h"
+#include "pdf/fonts/core_fonts.h"
+#include "pdf/images/image.h"
 #include "status.h"
 
 namespace pricelist::pdf {

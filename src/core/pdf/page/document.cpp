@@ -1,16 +1,16 @@
-#include "pdf/document.h"
+#include "pdf/page/document.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "expect.h"
-#include "pdf/line_breaks.h"
-#include "pdf/local_time.h"
-#include "pdf/number_format.h"
+#include "pdf/file/local_time.h"
+#include "pdf/file/number_format.h"
+#include "pdf/fonts/winansi.h"
+#include "pdf/page/line_breaks.h"
 #include "pdf/text/font_subsets.h"
 #include "pdf/text/shaper.h"
-#include "pdf/winansi.h"
 #include "unicode/utf.h"
 
 namespace pricelist::pdf {

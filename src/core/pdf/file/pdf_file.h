@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "pdf/byte_buffer.h"
-#include "pdf/core_fonts.h"
-#include "pdf/deflate.h"
-#include "pdf/image.h"
-#include "pdf/sink.h"
+#include "pdf/file/byte_buffer.h"
+#include "pdf/file/deflate.h"
+#include "pdf/file/sink.h"
+#include "pdf/fonts/core_fonts.h"
+#include "pdf/images/image.h"
 #include "status.h"
 
 namespace pricelist::pdf {
