@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each for a bounded time: the
 # image readers from the test fixtures, the text shaping path from the texts
-# in fuzz/text_seeds. Any crash fails the run.
+# in fuzz/text_seeds with the characters of fuzz/text.dict (bidi controls,
+# marks, joiners) to splice in. Any crash fails the run.
 #   fuzz/run.sh <build dir>        (FUZZ_SECONDS sets the time per target, 20 by default)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -47,7 +48,8 @@ mkdir -p "$corpus" "$artifacts"
 cp "$root"/fuzz/text_seeds/* "$corpus/"
 echo "== Fuzzing the text shaping path for ${seconds}s from $(ls "$corpus" | wc -l) seeds"
 if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$build/fuzz/text_shaping_fuzzer" -max_total_time="$seconds" -max_len=1024 -timeout=25 \
+    "$build/fuzz/text_shaping_fuzzer" -dict="$root/fuzz/text.dict" -max_total_time="$seconds" -max_len=1024 \
+    -timeout=25 \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus"; then
     failed+=("text")
 fi

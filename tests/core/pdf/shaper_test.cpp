@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -78,6 +81,182 @@ TEST(ShaperTest, ShortcutsGiveWhatWholeRunsGive)
                         EXPECT_EQ(a.textLength, e.textLength);
                     }
                 }
+            }
+        }
+    }
+}
+
+// The glyphs of a line as drawn, left to right.
+std::vector<std::uint32_t> drawnGlyphs(const ShapedText& shaped)
+{
+    std::vector<std::uint32_t> ids;
+    for (const GlyphRun& run : shaped.runs) {
+        for (const Glyph& glyph : run.glyphs) {
+            ids.push_back(glyph.id);
+        }
+    }
+    return ids;
+}
+
+// The bidi controls as UTF-8: the embeddings and overrides, then the isolates.
+const char* const lre = "\xE2\x80\xAA";
+const char* const rle = "\xE2\x80\xAB";
+const char* const pdf = "\xE2\x80\xAC";
+const char* const lro = "\xE2\x80\xAD";
+const char* const rlo = "\xE2\x80\xAE";
+const char* const lri = "\xE2\x81\xA6";
+const char* const rli = "\xE2\x81\xA7";
+const char* const fsi = "\xE2\x81\xA8";
+const char* const pdi = "\xE2\x81\xA9";
+
+const std::string hebrewShalom = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";
+
+std::string repeated(const char* text, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i) {
+        all += text;
+    }
+    return all;
+}
+
+// A business name in three scripts with the nine controls strewn through it
+// at random, as text pasted from web pages can hold them.
+std::string strewnWithControls(unsigned seed, std::size_t characters)
+{
+    const char* const controls[] = {lre, rle, pdf, lro, rlo, lri, rli, fsi, pdi};
+    const char* const letters[] = {"S",        "h",        "o",        "p",        " ", "1", "\xD7\xA9",
+                                   "\xD7\x9C", "\xD8\xB3", "\xD9\x88", "\xD0\x96", "(", ")"};
+    std::mt19937 random(seed);
+    std::string text;
+    for (std::size_t i = 0; i < characters; ++i) {
+        if (random() % 100 < 60) {
+            text += controls[random() % std::size(controls)];
+        } else {
+            text += letters[random() % std::size(letters)];
+        }
+    }
+    return text;
+}
+
+// FriBidi 1.0.8 read freed memory on such mixes (valgrind shows it on the
+// library as shipped). Each character still belongs to one cluster at most.
+TEST(ShaperBidiTest, StrewnControlsShapeEveryCharacterOnce)
+{
+    Shaper shaper;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        std::string name = strewnWithControls(seed, 4000);
+        const ShapedText& shaped = shaper.shape(name, seed % 2 == 0);
+        std::vector<int> owners(shaped.text.size(), 0);
+        for (const GlyphRun& run : shaped.runs) {
+            for (const Glyph& glyph : run.glyphs) {
+                ASSERT_LE(glyph.textStart + glyph.textLength, shaped.text.size());
+                for (std::uint32_t i = glyph.textStart; i < glyph.textStart + glyph.textLength; ++i) {
+                    ++owners[i];
+                }
+            }
+        }
+        EXPECT_EQ(std::count_if(owners.begin(), owners.end(), [](int n) { return n > 1; }), 0);
+        EXPECT_GT(drawnGlyphs(shaped).size(), 1000u);
+    }
+}
+
+struct DrawnAlikeCase {
+    const char* name;
+    std::string text;
+    std::string alike;
+};
+
+void PrintTo(const DrawnAlikeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// Embeddings and overrides are ignored, and an isolate without its partner
+// or nested past the depth limit: the line draws as it would without them.
+class BidiControlsIgnoredTest : public ::testing::TestWithParam<DrawnAlikeCase> {};
+
+TEST_P(BidiControlsIgnoredTest, DrawnAsWithoutThem)
+{
+    Shaper shaper;
+    const DrawnAlikeCase& c = GetParam();
+    std::vector<std::uint32_t> alike = drawnGlyphs(shaper.shape(c.alike, false));
+    EXPECT_EQ(drawnGlyphs(shaper.shape(c.text, false)), alike);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, BidiControlsIgnoredTest,
+    ::testing::Values(
+        DrawnAlikeCase{"OverrideOnLatin", std::string(rlo) + "abc" + pdf, "abc"},
+        DrawnAlikeCase{"OverrideOnHebrew", std::string(lro) + hebrewShalom + pdf, hebrewShalom},
+        DrawnAlikeCase{"Embedding", "Shop " + std::string(rle) + hebrewShalom + " 123" + pdf + " 5",
+                       "Shop " + hebrewShalom + " 123 5"},
+        DrawnAlikeCase{"UnclosedEmbeddings", std::string(rle) + rlo + lre + "ab " + hebrewShalom,
+                       "ab " + hebrewShalom},
+        DrawnAlikeCase{"PdiWithoutIsolate", "ab" + std::string(pdi) + " 12 " + hebrewShalom,
+                       "ab 12 " + hebrewShalom},
+        DrawnAlikeCase{"IsolateWithoutPdi", "Shop " + std::string(rli) + hebrewShalom + " 123 5",
+                       "Shop " + hebrewShalom + " 123 5"},
+        // Past sixty, the innermost isolates and their PDIs are dropped.
+        DrawnAlikeCase{"NestedPastTheLimit", repeated(rli, 70) + "ab 12" + repeated(pdi, 70) + " 5",
+                       repeated(rli, 60) + "ab 12" + repeated(pdi, 60) + " 5"}),
+    [](const auto& instance) { return std::string(instance.param.name); });
+
+// The character the last glyph drawn stands for.
+char32_t drawnLast(const ShapedText& shaped)
+{
+    for (auto run = shaped.runs.rbegin(); run != shaped.runs.rend(); ++run) {
+        if (!run->glyphs.empty()) {
+            return shaped.text[run->glyphs.back().cluster];
+        }
+    }
+    return 0;
+}
+
+// An isolate with its PDI keeps the bidi algorithm's meaning: the number
+// after it stays outside, at the end of a left-to-right line.
+TEST(ShaperBidiTest, BalancedIsolateKeepsTheTextAfterItApart)
+{
+    Shaper shaper;
+    for (const char* isolate : {rli, fsi}) {
+        EXPECT_EQ(drawnLast(shaper.shape("Shop " + std::string(isolate) + hebrewShalom + " 123" + pdi + " 5",
+                                         false)),
+                  U'5');
+    }
+    // Without the isolate the number joins the Hebrew run.
+    EXPECT_NE(drawnLast(shaper.shape("Shop " + hebrewShalom + " 123 5", false)), U'5');
+}
+
+// Past thirty marks in a row a new cluster starts, as in Unicode's
+// stream-safe text: no cluster holds more than a letter and thirty marks,
+// and every character still belongs to one. Joiners count as marks, but
+// draw nothing: a run of nothing else has no glyph to carry it.
+TEST(ShaperMarksTest, ClustersHoldAtMostThirtyMarks)
+{
+    struct Mark {
+        const char* utf8;
+        bool drawn;
+    };
+    const Mark marks[] = {
+        {"\xCC\x81", true}, {"\xD9\x8E", true}, {"\xE0\xA5\x8D", true}, {"\xE2\x80\x8D", false}};
+    Shaper shaper;
+    for (const char* base : {"a", "\xD8\xA8", "\xE0\xA4\x95"}) {
+        for (const Mark& mark : marks) {
+            SCOPED_TRACE(std::string(base) + mark.utf8);
+            const ShapedText& shaped =
+                shaper.shape(std::string(base) + repeated(mark.utf8, 1000) + " x", false);
+            std::uint32_t covered = 0;
+            for (const GlyphRun& run : shaped.runs) {
+                for (const Glyph& glyph : run.glyphs) {
+                    EXPECT_LE(glyph.textLength, 31u);
+                    covered += glyph.textLength;
+                }
+            }
+            if (mark.drawn) {
+                EXPECT_EQ(covered, shaped.text.size());
+            } else {
+                EXPECT_LE(covered, shaped.text.size());
             }
         }
     }

@@ -218,6 +218,69 @@ TEST_P(WrapTest, LinesStayInsideTheCell)
 INSTANTIATE_TEST_SUITE_P(Texts, WrapTest, ::testing::ValuesIn(wrapCases),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
+struct PileCase {
+    const char* name;
+    const char* letter;
+    const char* mark;
+    // Poppler keeps one of the marks a right-to-left line stacks on one spot.
+    bool everyMarkCopied;
+};
+
+void PrintTo(const PileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// The longest ToUnicode entry's text, in bytes of UTF-16.
+std::size_t longestToUnicodeEntry(const std::string& qdf)
+{
+    static const std::regex entry(R"(<[0-9A-F]{4}> <([0-9A-F]*)>)");
+    std::size_t longest = 0;
+    for (auto it = std::sregex_iterator(qdf.begin(), qdf.end(), entry); it != std::sregex_iterator(); ++it) {
+        longest = std::max(longest, static_cast<std::size_t>((*it)[1].length()) / 2);
+    }
+    return longest;
+}
+
+class MarkPileTest : public UnicodeTextTest, public ::testing::WithParamInterface<PileCase> {};
+
+// One letter under 100,000 combining marks: past thirty marks a new cluster
+// starts, as in Unicode's stream-safe text, so that shaping takes time in
+// proportion to the text and each cluster's ToUnicode entry stays within the
+// 512 bytes a reader takes.
+TEST_P(MarkPileTest, ShapesIntoEntriesAReaderTakes)
+{
+    constexpr int marks = 100'000;
+    const PileCase& c = GetParam();
+    std::string text = c.letter;
+    for (int i = 0; i < marks; ++i) {
+        text += c.mark;
+    }
+    Document document;
+    document.setFont("Arial", "", 12);
+    document.addPage();
+    document.multiCell(60, 6, text, "", "L");
+    std::string path = write(document);
+
+    EXPECT_GT(longestToUnicodeEntry(m_content.qdf), 0u);
+    EXPECT_LE(longestToUnicodeEntry(m_content.qdf), 512u);
+    std::string copied = testing::extractText(path);
+    EXPECT_EQ(copied.find("Illegal entry"), std::string::npos) << copied.substr(0, 200);
+    if (c.everyMarkCopied) {
+        EXPECT_NE(copied.find(c.letter), std::string::npos);
+        std::size_t found = 0;
+        for (auto at = copied.find(c.mark); at != std::string::npos; at = copied.find(c.mark, at + 1)) {
+            ++found;
+        }
+        EXPECT_EQ(found, static_cast<std::size_t>(marks));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, MarkPileTest,
+                         ::testing::Values(PileCase{"AcuteOnLatin", "a", "\xCC\x81", true},
+                                           PileCase{"FathaOnArabic", "\xD8\xA8", "\xD9\x8E", false}),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
 // Both faces of a family are embedded where the text is bold in one place
 // and regular in another, each holding only its own glyphs.
 TEST_F(UnicodeTextTest, BoldAndRegularAreSeparateSubsets)

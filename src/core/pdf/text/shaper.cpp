@@ -10,6 +10,7 @@
 
 #include "pdf/fonts/winansi.h"
 #include "pdf/page/line_breaks.h"
+#include "pdf/text/bidi_controls.h"
 #include "pdf/text/ligature_lookups.h"
 #include "unicode/utf.h"
 
@@ -18,6 +19,10 @@ namespace pricelist::pdf::text {
 namespace {
 
 constexpr char32_t replacement = U'?';
+
+// Unicode's stream-safe text holds at most 30 non-starters in a row; the
+// shaper counts every attached character (marks, joiners, controls).
+constexpr std::uint32_t maxAttachedInRow = 30;
 
 bool isMark(hb_unicode_general_category_t category)
 {
@@ -137,7 +142,7 @@ Shaper::~Shaper()
     hb_buffer_destroy(m_buffer);
 }
 
-const Shaper::CharacterFacts& Shaper::facts(char32_t c)
+Shaper::CharacterFacts Shaper::facts(char32_t c)
 {
     CharacterFacts& facts = m_facts[c % cachedCharacters];
     if (facts.codePoint == c) {
@@ -203,7 +208,7 @@ void Shaper::chooseFamilies()
     m_mayBeRightToLeft = false;
     int previous = -1;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const CharacterFacts& character = facts(text[i]);
+        CharacterFacts character = facts(text[i]);
         int family = -1;
         bool previousHasIt = previous >= 0 && (character.families >> previous & 1u) != 0;
         if (previous >= 0 && ((character.attached && previousHasIt) || character.ignorable)) {
@@ -218,7 +223,7 @@ void Shaper::chooseFamilies()
             text[i] = replacement;
             family = familyFor(facts(replacement), previous);
         }
-        const CharacterFacts& drawn = facts(text[i]);
+        CharacterFacts drawn = facts(text[i]);
         m_families[i] = family;
         m_scripts[i] = drawn.script;
         m_mayBeRightToLeft = m_mayBeRightToLeft || drawn.rightToLeft;
@@ -266,6 +271,7 @@ void Shaper::resolveLevels()
     std::vector<FriBidiBracketType> brackets(text.size());
     std::vector<FriBidiLevel> levels(text.size());
     fribidi_get_bidi_types(chars, length, types.data());
+    neutraliseUnsafeControls(types);
     fribidi_get_bracket_types(chars, length, types.data(), brackets.data());
     FriBidiParType direction = FRIBIDI_PAR_ON;
     if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &direction,
@@ -279,8 +285,17 @@ void Shaper::itemize()
 {
     m_items.clear();
     auto size = static_cast<std::uint32_t>(m_shaped.text.size());
+    std::uint32_t attachedInRow = 0;
     for (std::uint32_t i = 0; i < size; ++i) {
-        bool same = !m_items.empty() && m_items.back().family == m_families[i] &&
+        attachedInRow = facts(m_shaped.text[i]).attached ? attachedInRow + 1 : 0;
+        // Past the stream-safe limit a new run starts, and with it a new
+        // cluster: the shaper's time grows with the square of a cluster's
+        // marks, and a reader takes no longer ToUnicode entry.
+        bool streamSafeBreak = attachedInRow > maxAttachedInRow;
+        if (streamSafeBreak) {
+            attachedInRow = 1;
+        }
+        bool same = !streamSafeBreak && !m_items.empty() && m_items.back().family == m_families[i] &&
                     m_items.back().level == m_levels[i] && m_items.back().script == m_scripts[i];
         if (same) {
             m_items.back().end = i + 1;
@@ -420,7 +435,7 @@ Shaper::Layout& Shaper::layout(FontId face, std::uint32_t script, bool rightToLe
     return m_layouts.emplace(key, layout).first->second;
 }
 
-const Shaper::PlainGlyph& Shaper::plainGlyph(Layout& layout, FontId face, char32_t c)
+Shaper::PlainGlyph Shaper::plainGlyph(Layout& layout, FontId face, char32_t c)
 {
     if (layout.plainGlyphs.empty()) {
         layout.plainGlyphs.resize(cachedCharacters);
@@ -451,7 +466,7 @@ void Shaper::appendWord(const Item& item, FontId face, Layout& layout, std::uint
     double advanceBefore = run.advance;
     bool plain = leftToRight;
     for (std::uint32_t i = start; plain && i < end; ++i) {
-        const PlainGlyph& glyph = plainGlyph(layout, face, text[i]);
+        PlainGlyph glyph = plainGlyph(layout, face, text[i]);
         plain = glyph.inert;
         if (plain) {
             run.glyphs.push_back({glyph.glyph, glyph.advance, 0, 0, i, i, 1});

@@ -98,7 +98,9 @@ private:
         bool spacingLike = false;  // attached, a control or a space separator
         bool rightToLeft = false;  // may make a line other than left to right
     };
-    const CharacterFacts& facts(char32_t c);
+    // By value: the caches are direct-mapped, so the next lookup of a
+    // character sharing the slot overwrites it.
+    CharacterFacts facts(char32_t c);
     // The first family, from `preferred` on and then from the start, that
     // has the character; -1 when none has.
     static int familyFor(const CharacterFacts& facts, int preferred);
@@ -134,7 +136,7 @@ private:
     void shapeRange(FontId face, const Layout& layout, const Item& item, std::uint32_t start,
                     std::uint32_t end, bool context, std::vector<Glyph>& glyphs);
     static void appendShaped(const std::vector<Glyph>& glyphs, std::uint32_t start, GlyphRun& run);
-    const PlainGlyph& plainGlyph(Layout& layout, FontId face, char32_t c);
+    PlainGlyph plainGlyph(Layout& layout, FontId face, char32_t c);
     Layout& layout(FontId face, std::uint32_t script, bool rightToLeft);
 
     const FontChain& m_chain;
