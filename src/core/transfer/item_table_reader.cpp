@@ -34,9 +34,11 @@ DecodedText decoded(std::string_view bytes)
     if (startsWith("\xEF\xBB\xBF")) {
         bytes.remove_prefix(3);
         out.encoding = "UTF-8";
-        // A file that says it is UTF-8 but is not is read as well as it can be.
+        // A file marked as UTF-8 that is not was most likely changed by an
+        // editor that kept the mark.
         if (!unicode::isUtf8(bytes)) {
             out.owned = unicode::utf8FromWindows1252(bytes);
+            out.encoding = "Windows-1252";
         }
     } else if (startsWith("\xFF\xFE") || startsWith("\xFE\xFF")) {
         const bool bigEndian = bytes[0] == '\xFE';
@@ -480,9 +482,9 @@ Result<Columns> detectedColumns(std::string_view text, char separator, const Pri
         }
         if (first) {
             first = false;
-            const bool noPrices = std::none_of(record.fields.begin(),
-                                               record.fields.begin() + static_cast<long>(record.fieldCount),
-                                               [&](const std::string& cell) { return readPrice(cell).has_value(); });
+            const bool noPrices = std::none_of(
+                record.fields.begin(), record.fields.begin() + static_cast<long>(record.fieldCount),
+                [&](const std::string& cell) { return readPrice(cell).has_value(); });
             columns.name = firstColumn(record, namesItemsAlone);
             columns.price = firstColumn(record, namesPrices);
             columns.header = noPrices && (columns.name != noColumn || columns.price != noColumn);
@@ -495,7 +497,8 @@ Result<Columns> detectedColumns(std::string_view text, char separator, const Pri
         return ++rows < sampleRows;
     });
     if (columns.name == noColumn) {
-        columns.name = nameColumn(counts, columns.price != noColumn ? columns.price : priceColumn(counts, noColumn));
+        columns.name =
+            nameColumn(counts, columns.price != noColumn ? columns.price : priceColumn(counts, noColumn));
     }
     if (columns.price == noColumn) {
         columns.price = priceColumn(counts, columns.name);
