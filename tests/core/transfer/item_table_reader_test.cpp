@@ -47,7 +47,9 @@ void PrintTo(const ReadCase& c, std::ostream* out)
 }
 
 const ReadCase readCases[] = {
-    {"CommaWithHeader", "Item,Price\r\nBread,1.50\r\nMilk,0.99\r\n", {"2: Bread = 1.5 [1.50]", "3: Milk = 0.99 [0.99]"}},
+    {"CommaWithHeader",
+     "Item,Price\r\nBread,1.50\r\nMilk,0.99\r\n",
+     {"2: Bread = 1.5 [1.50]", "3: Milk = 0.99 [0.99]"}},
     {"ByteOrderMarkDropped", "\xEF\xBB\xBFItem,Price\nCaf\xC3\xA9,2\n", {"2: Caf\xC3\xA9 = 2 [2]"}},
     {"Utf16LittleEndian",
      utf16(U"Item\tPrice\r\n\u0425\u043b\u0435\u0431\t3.5\r\n\U0001F35E\t1\r\n", false),
@@ -57,18 +59,28 @@ const ReadCase readCases[] = {
     {"Utf16BigEndian", utf16(U"Item,Price\n\u8336,8\n", true), {"2: \xE8\x8C\xB6 = 8 [8]"}, "UTF-16BE"},
     {"Windows1252WhereNotUtf8",
      "Caf\xE9;3,50\n\x80uro co\xEFn;1\n",
-     {"1: Caf\xC3\xA9 = 3.5 [3,50]", "2: \xE2\x82\xAC" "uro co\xC3\xAFn = 1 [1]"},
+     {"1: Caf\xC3\xA9 = 3.5 [3,50]", "2: \xE2\x82\xAC"
+                                     "uro co\xC3\xAFn = 1 [1]"},
      "Windows-1252",
      ';',
      false},
-    {"LineEndsMixed", "a,1\r\nb,2\nc,3\rd,4", {"1: a = 1 [1]", "2: b = 2 [2]", "3: c = 3 [3]", "4: d = 4 [4]"}, "UTF-8",
-     ',', false},
+    {"LineEndsMixed",
+     "a,1\r\nb,2\nc,3\rd,4",
+     {"1: a = 1 [1]", "2: b = 2 [2]", "3: c = 3 [3]", "4: d = 4 [4]"},
+     "UTF-8",
+     ',',
+     false},
     {"QuotedSeparatorsQuotesAndLineBreaks",
      "Item,Price\n\"Tea, green\",1\n\"Say \"\"hi\"\"\",2\n\"Two\r\nlines\",3\n\"Old\rMac\",\"4\"\nafter,5\n",
      {"2: Tea, green = 1 [1]", "3: Say \"hi\" = 2 [2]", "4: Two\r\nlines = 3 [3]", "6: Old\rMac = 4 [4]",
       "8: after = 5 [5]"}},
     {"QuoteInsideAFieldIsText", "Item,Price\n12\" pizza,9\n", {"2: 12\" pizza = 9 [9]"}},
-    {"ClipboardTabs", "Bread\t1.5\nMilk\t2\n", {"1: Bread = 1.5 [1.5]", "2: Milk = 2 [2]"}, "UTF-8", '\t', false},
+    {"ClipboardTabs",
+     "Bread\t1.5\nMilk\t2\n",
+     {"1: Bread = 1.5 [1.5]", "2: Milk = 2 [2]"},
+     "UTF-8",
+     '\t',
+     false},
     {"TabsBeatCommasInNames",
      "Bread, white\t1.5\nRolls, brown\t2\n",
      {"1: Bread, white = 1.5 [1.5]", "2: Rolls, brown = 2 [2]"},
@@ -86,7 +98,9 @@ const ReadCase readCases[] = {
       "5 refused: price must be a number", "6 refused: price must be a number"},
      "UTF-8",
      ';'},
-    {"DecimalCommaOnlyWithSemicolons", "Item,Price\nBread,\"12,50\"\n", {"2 refused: price must be a number"}},
+    {"DecimalCommaOnlyWithSemicolons",
+     "Item,Price\nBread,\"12,50\"\n",
+     {"2 refused: price must be a number"}},
     {"UnknownHeaderIsARefusedRow",
      "Artikel;Preis\nBrot;2\n",
      {"2: Brot = 2 [2]", "1 refused: price must be a number"},
@@ -99,27 +113,42 @@ const ReadCase readCases[] = {
      "UTF-8",
      ',',
      false},
-    {"PricesBeforeNames", "1.50,Bread\n0.99,Milk\n", {"1: Bread = 1.5 [1.50]", "2: Milk = 0.99 [0.99]"}, "UTF-8", ',',
+    {"PricesBeforeNames",
+     "1.50,Bread\n0.99,Milk\n",
+     {"1: Bread = 1.5 [1.50]", "2: Milk = 0.99 [0.99]"},
+     "UTF-8",
+     ',',
      false},
-    {"HeaderWordsInAnyCaseAndOrder", "PRICES (EUR);Code;Product description\n2;x1;Tea\n", {"2: Tea = 2 [2]"}, "UTF-8",
+    {"HeaderWordsInAnyCaseAndOrder",
+     "PRICES (EUR);Code;Product description\n2;x1;Tea\n",
+     {"2: Tea = 2 [2]"},
+     "UTF-8",
      ';'},
     {"ItemPriceNamesThePrices", "Item price,Item\n2,Tea\n", {"2: Tea = 2 [2]"}},
     {"HeaderWithOneKnownWord", "Name,Preis\nTea,2\n", {"2: Tea = 2 [2]"}},
-    {"NameLikeAHeaderWordIsData", "Name tag,3.00\nLabel,1\n", {"1: Name tag = 3 [3.00]", "2: Label = 1 [1]"}, "UTF-8",
-     ',', false},
+    {"NameLikeAHeaderWordIsData",
+     "Name tag,3.00\nLabel,1\n",
+     {"1: Name tag = 3 [3.00]", "2: Label = 1 [1]"},
+     "UTF-8",
+     ',',
+     false},
     {"BlankRowsSkipped", "\n\r\nItem,Price\n\n , \t\nBread,1\n,,\n", {"6: Bread = 1 [1]"}},
-    {"ShortRows", "Item,Price\nBread\n,2\nMilk,\n", {"2 refused: all fields are required",
-                                                    "3 refused: all fields are required",
-                                                    "4 refused: all fields are required"}},
+    {"ShortRows",
+     "Item,Price\nBread\n,2\nMilk,\n",
+     {"2 refused: all fields are required", "3 refused: all fields are required",
+      "4 refused: all fields are required"}},
     {"PricesTheItemDialogRefuses",
      "Item,Price\nA,abc\nB,inf\nC,nan\nD,12 50\nE,$3\nF,1e999\n",
-     {"2 refused: price must be a number", "3 refused: price must be a number", "4 refused: price must be a number",
-      "5 refused: price must be a number", "6 refused: price must be a number", "7 refused: price must be a number"}},
+     {"2 refused: price must be a number", "3 refused: price must be a number",
+      "4 refused: price must be a number", "5 refused: price must be a number",
+      "6 refused: price must be a number", "7 refused: price must be a number"}},
     {"PricesTheItemDialogTakes",
      "Item,Price\nA,  3 \nB,-2\nC,1_000\nD,0x10p0\nE,\xC2\xA0 5\xE3\x80\x80\n",
      {"2: A = 3 [  3 ]", "3: B = -2 [-2]", "4: C = 1000 [1_000]", "5: D = 16 [0x10p0]",
       "6: E = 5 [\xC2\xA0 5\xE3\x80\x80]"}},
-    {"NamesKeepTheirSpaces", "Item,Price\n  Salt ,1\n\" Sugar \",2\n", {"2:   Salt  = 1 [1]", "3:  Sugar  = 2 [2]"}},
+    {"NamesKeepTheirSpaces",
+     "Item,Price\n  Salt ,1\n\" Sugar \",2\n",
+     {"2:   Salt  = 1 [1]", "3:  Sugar  = 2 [2]"}},
     // A quote is closed by the next lone quote, however far; one that never
     // is refuses its row, and the lines after it are read with quotes as text.
     {"QuoteClosedLinesLater",
@@ -231,7 +260,8 @@ TEST(HostileTable, EveryLineOpeningAQuote)
 
 TEST(HostileTable, WideRowKeepsTheFirstColumns)
 {
-    std::string bytes = "Item,Price" + std::string(2'000'000, ',') + "\nBread,1" + std::string(2'000'000, ',') + "\n";
+    std::string bytes =
+        "Item,Price" + std::string(2'000'000, ',') + "\nBread,1" + std::string(2'000'000, ',') + "\n";
     const Result<ItemTable> table = readItemTable(bytes);
     ASSERT_TRUE(table.ok()) << table.message();
     EXPECT_EQ(described(*table), Lines{"2: Bread = 1 [1]"});
@@ -273,11 +303,13 @@ TEST(HostileTable, BrokenEncodingsStillRead)
 {
     // UTF-16 with a high surrogate alone and an odd byte at the end.
     std::string cut = utf16(U"Item,Price\nTea,1\nX", false);
-    cut += std::string("\x3D\xD8,\0" "2\0\n\0A", 9);
+    cut += std::string("\x3D\xD8,\0"
+                       "2\0\n\0A",
+                       9);
     const Result<ItemTable> utf16Table = readItemTable(cut);
     ASSERT_TRUE(utf16Table.ok()) << utf16Table.message();
-    EXPECT_EQ(described(*utf16Table), (Lines{"2: Tea = 1 [1]", "3: X\xEF\xBF\xBD = 2 [2]",
-                                             "4 refused: all fields are required"}));
+    EXPECT_EQ(described(*utf16Table),
+              (Lines{"2: Tea = 1 [1]", "3: X\xEF\xBF\xBD = 2 [2]", "4 refused: all fields are required"}));
     EXPECT_EQ(utf16Table->encoding, "UTF-16LE");
 
     // A byte order mark for UTF-8 on Windows-1252 bytes.

@@ -17,8 +17,8 @@ inline std::vector<std::string> described(const ItemTable& table)
     for (const ImportedItem& item : table.items) {
         char price[32];
         const auto written = std::to_chars(price, price + sizeof price, item.price);
-        lines.push_back(std::to_string(item.line) + ": " + item.name + " = " + std::string(price, written.ptr) +
-                        " [" + item.priceText + "]");
+        lines.push_back(std::to_string(item.line) + ": " + item.name + " = " +
+                        std::string(price, written.ptr) + " [" + item.priceText + "]");
     }
     for (const RefusedLine& refused : table.refused) {
         lines.push_back(std::to_string(refused.line) + " refused: " + refused.reason);
