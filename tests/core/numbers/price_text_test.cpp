@@ -27,11 +27,19 @@ const PriceTextCase priceTextCases[] = {
     {"1_000", 1000.0},
     {"1e3", 1000.0},
     // Unicode's spaces around, as Qt trims them: no-break, ideographic, em.
-    {"\xC2\xA0" "5\xE3\x80\x80", 5.0},
-    {"\xE2\x80\x83" "5\xE2\x80\xAF", 5.0},
+    {"\xC2\xA0"
+     "5\xE3\x80\x80",
+     5.0},
+    {"\xE2\x80\x83"
+     "5\xE2\x80\xAF",
+     5.0},
     // Not spaces: a zero-width space and the byte order mark stay, and refuse.
-    {"\xE2\x80\x8B" "5", std::nullopt},
-    {"\xEF\xBB\xBF" "5", std::nullopt},
+    {"\xE2\x80\x8B"
+     "5",
+     std::nullopt},
+    {"\xEF\xBB\xBF"
+     "5",
+     std::nullopt},
     {"", std::nullopt},
     {"   ", std::nullopt},
     {"abc", std::nullopt},
@@ -42,7 +50,9 @@ const PriceTextCase priceTextCases[] = {
     {"nan", std::nullopt},
     {"1e400", std::nullopt},
     {"5\xC3", std::nullopt},
-    {"\xA0" "5", std::nullopt},
+    {"\xA0"
+     "5",
+     std::nullopt},
 };
 
 class ReadPrice : public ::testing::TestWithParam<PriceTextCase> {};

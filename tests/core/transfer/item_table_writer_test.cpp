@@ -17,12 +17,8 @@ namespace {
 TEST(ItemTableWriter, CsvIsWhatSpreadsheetsSplitIntoColumns)
 {
     const std::vector<Item> items = {
-        {"1", "Bread", "1.5"},
-        {"2", "Tea, green", "2.0"},
-        {"3", "12\" pizza", "9.0"},
-        {"4", "Two\nlines", "3.0"},
-        {"5", " Salt ", "0.5"},
-        {"6", "Tab\there", "1.0"},
+        {"1", "Bread", "1.5"},      {"2", "Tea, green", "2.0"}, {"3", "12\" pizza", "9.0"},
+        {"4", "Two\nlines", "3.0"}, {"5", " Salt ", "0.5"},     {"6", "Tab\there", "1.0"},
         {"7", "No price", ""},
     };
     EXPECT_EQ(writeItemsCsv(items), "\xEF\xBB\xBFItem,Price\r\n"
@@ -39,11 +35,8 @@ TEST(ItemTableWriter, CsvIsWhatSpreadsheetsSplitIntoColumns)
 TEST(ItemTableWriter, TsvHasNoHeaderAndQuotesTabs)
 {
     const std::vector<Item> items = {
-        {"1", "Bread", "1.5"},
-        {"2", "Tea, green", "2.0"},
-        {"3", "Tab\there", "1.0"},
-        {"4", "Two\r\nlines", "3.0"},
-        {"5", "Say \"hi\"", "4.0"},
+        {"1", "Bread", "1.5"},        {"2", "Tea, green", "2.0"}, {"3", "Tab\there", "1.0"},
+        {"4", "Two\r\nlines", "3.0"}, {"5", "Say \"hi\"", "4.0"},
     };
     EXPECT_EQ(writeItemsTsv(items), "Bread\t1.5\r\n"
                                     "Tea, green\t2.0\r\n"

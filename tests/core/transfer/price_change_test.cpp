@@ -81,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChangePrice, ::testing::ValuesIn(changeCases),
 // The price of `cents` hundredths as the store would read it back from its text.
 double fromCents(long long cents)
 {
-    const std::string text = std::to_string(cents / 100) + "." + (cents % 100 < 10 ? "0" : "") +
-                             std::to_string(cents % 100);
+    const std::string text =
+        std::to_string(cents / 100) + "." + (cents % 100 < 10 ? "0" : "") + std::to_string(cents % 100);
     return parseFloat(text);
 }
 
