@@ -85,10 +85,10 @@ TEST_F(BulkChangesTest, ReloadShowsWhatAnotherProgramStoredMeanwhile)
     const Status added = addItems({{"Bread", 1.5}});
     ASSERT_TRUE(added.ok()) << added.message();
 
-    EXPECT_EQ(listedRows(), (Rows{{"1", "Sugar", "200.0"},
-                                  {"3", "Rice", "150.0"},
-                                  {"4", "Flour", "80.0"},
-                                  {"5", "Bread", "1.5"}}));
+    EXPECT_EQ(
+        listedRows(),
+        (Rows{
+            {"1", "Sugar", "200.0"}, {"3", "Rice", "150.0"}, {"4", "Flour", "80.0"}, {"5", "Bread", "1.5"}}));
 }
 
 // One operation of each kind, stopped by the database part way: by a
@@ -109,15 +109,21 @@ const RefusedChange refusedChanges[] = {
     {"Add",
      "CREATE TRIGGER refuse BEFORE INSERT ON items WHEN NEW.item = 'Milk' "
      "BEGIN SELECT RAISE(ABORT, 'refused by the shop'); END",
-     [] { return addItems({{"Bread", 1.5}, {"Milk", 0.99}, {"Tea", 2}}); }},
+     [] {
+         return addItems({{"Bread", 1.5}, {"Milk", 0.99}, {"Tea", 2}});
+     }},
     {"Change",
      "CREATE TRIGGER refuse BEFORE UPDATE ON items WHEN NEW.item = 'Table salt' "
      "BEGIN SELECT RAISE(ABORT, 'refused by the shop'); END",
-     [] { return changeItems({{"1", "Brown sugar", 210}, {"2", "Table salt", 31}, {"3", "Rice", 1}}); }},
+     [] {
+         return changeItems({{"1", "Brown sugar", 210}, {"2", "Table salt", 31}, {"3", "Rice", 1}});
+     }},
     {"Remove",
      "CREATE TRIGGER refuse BEFORE DELETE ON items WHEN OLD.item = 'Salt' "
      "BEGIN SELECT RAISE(ABORT, 'refused by the shop'); END",
-     [] { return removeItems({"1", "2", "3"}); }},
+     [] {
+         return removeItems({"1", "2", "3"});
+     }},
 };
 
 class RefusedBulkChange : public BulkChangesTest, public ::testing::WithParamInterface<RefusedChange> {};
