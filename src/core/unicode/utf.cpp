@@ -95,4 +95,46 @@ void appendUtf16(std::u16string& out, char32_t c)
     out.push_back(static_cast<char16_t>(0xDC00 + (offset & 0x3FF)));
 }
 
+bool isUtf8(std::string_view text)
+{
+    char32_t codePoint = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const int length = decodeUtf8(text, i, codePoint);
+        if (length == 0) {
+            return false;
+        }
+        i += static_cast<std::size_t>(length);
+    }
+    return true;
+}
+
+std::string utf8FromUtf16(std::string_view bytes, bool bigEndian)
+{
+    constexpr char32_t replacement = 0xFFFD;
+    const std::size_t units = bytes.size() / 2;
+    auto unit = [&](std::size_t k) -> char32_t {
+        const auto first = static_cast<unsigned char>(bytes[2 * k]);
+        const auto second = static_cast<unsigned char>(bytes[2 * k + 1]);
+        return bigEndian ? char32_t{first} << 8 | second : char32_t{second} << 8 | first;
+    };
+    auto isHigh = [](char32_t u) { return u >= 0xD800 && u <= 0xDBFF; };
+    auto isLow = [](char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
+    std::string out;
+    // Each unit gives at most three bytes of UTF-8; a pair gives four.
+    out.reserve(units * 3 / 2);
+    for (std::size_t k = 0; k < units; ++k) {
+        const char32_t u = unit(k);
+        if (isHigh(u) && k + 1 < units && isLow(unit(k + 1))) {
+            appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (unit(k + 1) - 0xDC00));
+            ++k;
+        } else {
+            appendUtf8(out, isHigh(u) || isLow(u) ? replacement : u);
+        }
+    }
+    if (bytes.size() % 2 != 0) {
+        appendUtf8(out, replacement);
+    }
+    return out;
+}
+
 }  // namespace pricelist::unicode

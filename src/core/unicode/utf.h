@@ -19,4 +19,11 @@ void appendUtf8(std::string& out, std::u32string_view codePoints);
 // Appends one code point as UTF-16: a surrogate pair above U+FFFF.
 void appendUtf16(std::u16string& out, char32_t codePoint);
 
+// Whether the whole text is well-formed UTF-8.
+bool isUtf8(std::string_view text);
+
+// Converts UTF-16 bytes, little- or big-endian, to UTF-8. An unpaired
+// surrogate, or an odd byte at the end, becomes U+FFFD.
+std::string utf8FromUtf16(std::string_view bytes, bool bigEndian);
+
 }  // namespace pricelist::unicode

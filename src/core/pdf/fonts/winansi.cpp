@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "unicode/utf.h"
+#include "unicode/windows_1252.h"
 
 namespace pricelist::pdf {
 
@@ -12,24 +13,18 @@ namespace {
 
 constexpr char unmappable = '?';
 
-// Unicode code points of WinAnsiEncoding codes 0x80 to 0x9F; 0 where the code
-// has no character.
-constexpr std::array<char32_t, 32> highCodes = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
+using unicode::windows1252HighCodes;
 
 char encode(char32_t codePoint)
 {
     if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) {
         return static_cast<char>(codePoint);
     }
-    auto found = std::find(highCodes.begin(), highCodes.end(), codePoint);
-    if (found == highCodes.end()) {
+    auto found = std::find(windows1252HighCodes.begin(), windows1252HighCodes.end(), codePoint);
+    if (found == windows1252HighCodes.end()) {
         return unmappable;
     }
-    return static_cast<char>(0x80 + (found - highCodes.begin()));
+    return static_cast<char>(0x80 + (found - windows1252HighCodes.begin()));
 }
 
 // Converts `utf8` to WinAnsiEncoding, each character it lacks and each
