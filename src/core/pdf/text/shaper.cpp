@@ -8,6 +8,7 @@
 #include <hb-ot.h>
 #include <hb.h>
 
+#include "expect.h"
 #include "pdf/line_breaks.h"
 #include "pdf/text/bidi_controls.h"
 #include "pdf/text/ligature_lookups.h"
@@ -307,6 +308,8 @@ void Shaper::resolveLevels()
     std::vector<FriBidiLevel> levels(text.size());
     fribidi_get_bidi_types(chars, length, types.data());
     neutraliseUnsafeControls(types);
+    PRICELIST_EXPECT(safeForFriBidi(types),
+                     "FriBidi 1.0.8 reads freed memory on unbalanced or deep controls");
     fribidi_get_bracket_types(chars, length, types.data(), brackets.data());
     FriBidiParType direction = FRIBIDI_PAR_ON;
     if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &direction,
