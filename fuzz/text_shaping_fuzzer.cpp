@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "pdf/file/sink.h"
 #include "pdf/page/document.h"
@@ -75,6 +77,26 @@ void shapeAndSubset(std::string_view input, bool bold, double limit)
     check(kept <= shaper.shape(input, bold).text.size());
 }
 
+// A paragraph over 16 KiB is measured a piece at a time: where the pieces
+// meet, no character may be lost or doubled. Each break drops one space at
+// most.
+void breakLongParagraph(std::string_view input, bool bold, double limit)
+{
+    constexpr std::size_t pieceBytes = 16 * 1024;
+    std::string paragraph;
+    while (paragraph.size() <= pieceBytes) {
+        paragraph.append(input);
+    }
+    text::Shaper shaper;
+    std::size_t total = shaper.shape(paragraph, bold).text.size();
+    std::vector<std::string> lines = shaper.breakLines(paragraph, limit, bold);
+    std::size_t kept = 0;
+    for (const std::string& line : lines) {
+        kept += shaper.shape(line, bold).text.size();
+    }
+    check(!lines.empty() && kept <= total && kept + lines.size() - 1 >= total);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -88,6 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
     compareWithWholeRuns(input, bold);
     shapeAndSubset(input, bold, limit);
+    // Long inputs only: a long paragraph costs a thousand short ones.
+    if (input.size() >= 512) {
+        breakLongParagraph(input, bold, limit);
+    }
 
     Document document;
     document.setFont("Arial", bold ? "B" : "", 11);

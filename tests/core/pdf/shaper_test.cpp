@@ -262,6 +262,59 @@ TEST(ShaperMarksTest, ClustersHoldAtMostThirtyMarks)
     }
 }
 
+struct LongParagraphCase {
+    const char* name;
+    std::string text;
+    bool spaces;  // broken at spaces, else between clusters
+};
+
+void PrintTo(const LongParagraphCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// A paragraph of over 16 KiB is measured a piece at a time: the lines are
+// those of the whole, with nothing lost or doubled where the pieces meet,
+// none wider than the limit and each as full as it can be.
+class LongParagraphTest : public ::testing::TestWithParam<LongParagraphCase> {};
+
+TEST_P(LongParagraphTest, BrokenAsAWhole)
+{
+    constexpr double limit = 20000;
+    const LongParagraphCase& c = GetParam();
+    ASSERT_GT(c.text.size(), 40'000u);
+    Shaper shaper;
+    std::vector<std::string> lines = shaper.breakLines(c.text, limit, false);
+    ASSERT_GT(lines.size(), 10u);
+    std::string joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        double width = shaper.shape(lines[i], false).advance;
+        EXPECT_LE(width, limit);
+        joined += (c.spaces && i > 0 ? " " : "") + lines[i];
+        if (i + 1 == lines.size()) {
+            continue;
+        }
+        // The next word, or the next character, would not have fitted.
+        std::string next = lines[i + 1].substr(0, c.spaces ? lines[i + 1].find(' ') : 2);
+        EXPECT_GT(shaper.shape(lines[i] + (c.spaces ? " " : "") + next, false).advance, limit);
+    }
+    EXPECT_EQ(joined, c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LongParagraphTest,
+    ::testing::Values(
+        LongParagraphCase{"GreekWords",
+                          repeated("\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1 \xCE\xBA\xCE\xB1\xCE\xB9 "
+                                   "\xCE\x9B\xCE\xAC\xCF\x81\xCE\xB9\xCF\x83\xCE\xB1 12 ",
+                                   1300) +
+                              "\xCF\x84\xCE\xAD\xCE\xBB\xCE\xBF\xCF\x82",
+                          true},
+        LongParagraphCase{"CyrillicWithoutSpaces", repeated("\xD0\x96\xD0\xB8\xD0\xBB\xD1\x8C\xD1\x91", 6000),
+                          false}),
+    [](const auto& instance) { return std::string(instance.param.name); });
+
 // A run may start with the empty glyph (a character its font lacks): its
 // face still gets its resource, and the glyph its width.
 TEST(FontSubsetsTest, EmptyGlyphFirstStillRegistersTheFace)

@@ -84,4 +84,24 @@ void neutraliseUnsafeControls(std::vector<FriBidiCharType>& types)
     isolates.dropUnclosed();
 }
 
+bool safeForFriBidi(const std::vector<FriBidiCharType>& types)
+{
+    int depth = 0;
+    for (FriBidiCharType type : types) {
+        if (isEmbeddingOrOverride(type)) {
+            return false;
+        }
+        if (opensIsolate(type) && ++depth > maxIsolateDepth) {
+            return false;
+        }
+        if (type == FRIBIDI_TYPE_PDI && --depth < 0) {
+            return false;
+        }
+        if (type == FRIBIDI_TYPE_BS && depth != 0) {
+            return false;
+        }
+    }
+    return depth == 0;
+}
+
 }  // namespace pricelist::pdf::text

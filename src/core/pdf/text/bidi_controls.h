@@ -22,4 +22,9 @@ static_assert(1 + 2 * maxIsolateDepth <= FRIBIDI_BIDI_MAX_EXPLICIT_LEVEL);
 // the controls draw nothing either way.
 void neutraliseUnsafeControls(std::vector<FriBidiCharType>& types);
 
+// Whether `types` hold what FriBidi is given safely: no embedding or
+// override, and isolates that each close within the paragraph, nested at
+// most `maxIsolateDepth` deep.
+bool safeForFriBidi(const std::vector<FriBidiCharType>& types);
+
 }  // namespace pricelist::pdf::text

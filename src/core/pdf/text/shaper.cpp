@@ -8,6 +8,7 @@
 #include <hb-ot.h>
 #include <hb.h>
 
+#include "expect.h"
 #include "pdf/fonts/winansi.h"
 #include "pdf/page/line_breaks.h"
 #include "pdf/text/bidi_controls.h"
@@ -23,6 +24,41 @@ constexpr char32_t replacement = U'?';
 // Unicode's stream-safe text holds at most 30 non-starters in a row; the
 // shaper counts every attached character (marks, joiners, controls).
 constexpr std::uint32_t maxAttachedInRow = 30;
+
+// A paragraph longer than this is broken into lines a piece at a time, so
+// that only its characters and their advances are ever held whole, never
+// its glyphs. Ordinary names and addresses are a single piece.
+constexpr std::size_t maxPieceBytes = 16 * 1024;
+
+// Words longer than this are shaped each time rather than kept: names repeat
+// short words, and a long one kept would hold its glyphs long after.
+constexpr std::size_t maxKeptWord = 64;
+
+bool isContinuationByte(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The characters of well-formed UTF-8; malformed bytes may make more.
+std::size_t characterCount(std::string_view utf8)
+{
+    return static_cast<std::size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char byte) { return !isContinuationByte(byte); }));
+}
+
+// The start of the character before `i`, or `i` itself at the start of the
+// text; a stray continuation byte is a character of its own.
+std::size_t previousCharacter(std::string_view utf8, std::size_t i)
+{
+    std::size_t start = i;
+    while (start > 0 && i - start < 4) {
+        --start;
+        if (!isContinuationByte(utf8[start])) {
+            return start;
+        }
+    }
+    return i == 0 ? 0 : i - 1;
+}
 
 bool isMark(hb_unicode_general_category_t category)
 {
@@ -272,6 +308,8 @@ void Shaper::resolveLevels()
     std::vector<FriBidiLevel> levels(text.size());
     fribidi_get_bidi_types(chars, length, types.data());
     neutraliseUnsafeControls(types);
+    PRICELIST_EXPECT(safeForFriBidi(types),
+                     "FriBidi 1.0.8 reads freed memory on unbalanced or deep controls");
     fribidi_get_bracket_types(chars, length, types.data(), brackets.data());
     FriBidiParType direction = FRIBIDI_PAR_ON;
     if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &direction,
@@ -499,6 +537,10 @@ void Shaper::appendWord(const Item& item, FontId face, Layout& layout, std::uint
             m_words.clear();
         }
         shapeRange(face, layout, item, start, end, false, m_shaping);
+        if (end - start > maxKeptWord) {
+            appendShaped(m_shaping, start, run);
+            return;
+        }
         known = m_words.emplace(m_key, m_shaping).first;
     }
     appendShaped(known->second, start, run);
@@ -565,23 +607,65 @@ const ShapedText& Shaper::shape(std::string_view utf8, bool bold)
     return m_shaped;
 }
 
-std::vector<std::string> Shaper::breakLines(std::string_view utf8, double limit, bool bold)
+std::size_t Shaper::pieceEnd(std::string_view utf8)
 {
-    const ShapedText& shaped = shape(utf8, bold);
-    const std::u32string& text = shaped.text;
-    BreakUnits units;
-    units.advances.assign(text.size(), 0.0);
-    units.clusterStarts.assign(text.size() + 1, false);
-    units.clusterStarts[text.size()] = true;
-    for (const GlyphRun& run : shaped.runs) {
+    if (utf8.size() <= maxPieceBytes) {
+        return utf8.size();
+    }
+    // After the last space, which the line breaker then sees as it would in
+    // the whole paragraph.
+    std::size_t space = utf8.rfind(' ', maxPieceBytes - 1);
+    if (space != std::string_view::npos) {
+        return space + 1;
+    }
+    // Else before a character that starts a cluster, when one is near: past
+    // the stream-safe limit, marks start clusters of their own.
+    std::size_t cut = maxPieceBytes;
+    while (cut > maxPieceBytes - 4 && isContinuationByte(utf8[cut])) {
+        --cut;
+    }
+    std::size_t starter = cut;
+    for (std::uint32_t tried = 0; tried <= maxAttachedInRow && starter > 0; ++tried) {
+        char32_t c = 0;
+        if (unicode::decodeUtf8(utf8, starter, c) == 0 || !facts(c).attached) {
+            return starter;
+        }
+        starter = previousCharacter(utf8, starter);
+    }
+    return cut;
+}
+
+void Shaper::appendBreakUnits(std::u32string& text, BreakUnits& units) const
+{
+    std::size_t offset = text.size();
+    text += m_shaped.text;
+    units.advances.resize(text.size(), 0.0);
+    units.clusterStarts.resize(text.size(), false);
+    for (const GlyphRun& run : m_shaped.runs) {
         for (const Glyph& glyph : run.glyphs) {
-            units.advances[glyph.cluster] += glyph.advance;
-            units.clusterStarts[glyph.cluster] = true;
+            units.advances[offset + glyph.cluster] += glyph.advance;
+            units.clusterStarts[offset + glyph.cluster] = true;
         }
     }
-    for (char32_t c : text) {
+    for (char32_t c : m_shaped.text) {
         units.spaces.push_back(c == U' ');
     }
+}
+
+std::vector<std::string> Shaper::breakLines(std::string_view utf8, double limit, bool bold)
+{
+    std::u32string text;
+    BreakUnits units;
+    std::size_t characters = characterCount(utf8);
+    text.reserve(characters);
+    units.advances.reserve(characters);
+    while (!utf8.empty()) {
+        std::size_t end = pieceEnd(utf8);
+        shape(utf8.substr(0, end), bold);
+        appendBreakUnits(text, units);
+        utf8.remove_prefix(end);
+    }
+    units.clusterStarts.push_back(true);
     std::vector<std::string> lines;
     for (LineSpan line : breakIntoLines(units, limit)) {
         lines.emplace_back();

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "pdf/line_breaks.h"
 #include "pdf/text/font_chain.h"
 
 struct hb_buffer_t;
@@ -71,7 +72,9 @@ public:
     // Breaks one paragraph (no line feeds) into lines whose shaped width is
     // at most `limit` thousandths of the font size, at the last space that
     // fits or between clusters of a word that does not, as the core-font
-    // text is broken. The lines come back as UTF-8.
+    // text is broken. The lines come back as UTF-8. A paragraph of over
+    // 16 KiB is measured a piece at a time, cut after a space where it has
+    // one, so that its memory stays a small multiple of its size.
     std::vector<std::string> breakLines(std::string_view utf8, double limit, bool bold);
 
 private:
@@ -105,6 +108,11 @@ private:
     // has the character; -1 when none has.
     static int familyFor(const CharacterFacts& facts, int preferred);
 
+    // The end of the first piece of a paragraph measured a piece at a time.
+    std::size_t pieceEnd(std::string_view utf8);
+    // Appends the characters of the text just shaped, and what each adds to
+    // a line's width, to those of the pieces before it.
+    void appendBreakUnits(std::u32string& text, BreakUnits& units) const;
     void decode(std::string_view utf8);
     void chooseFamilies();
     void resolveScripts();
