@@ -48,7 +48,8 @@ void checkRoundTrip(const pricelist::ItemTable& table)
     for (const pricelist::ImportedItem& item : table.items) {
         items.push_back({"", item.name, shortestText(item.price)});
     }
-    const pricelist::Result<pricelist::ItemTable> again = pricelist::readItemTable(pricelist::writeItemsCsv(items));
+    const pricelist::Result<pricelist::ItemTable> again =
+        pricelist::readItemTable(pricelist::writeItemsCsv(items));
     if (items.empty()) {
         return;
     }

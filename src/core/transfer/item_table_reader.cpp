@@ -65,6 +65,21 @@ struct Record {
     {
         return column < fieldCount ? std::string_view(fields[column]) : std::string_view();
     }
+
+    // The emptied string for the field at `index`, reusing the one the last
+    // record had there; null past the kept columns.
+    std::string* startField(std::size_t index)
+    {
+        if (index >= maxColumns) {
+            return nullptr;
+        }
+        if (fields.size() <= index) {
+            fields.emplace_back();
+        }
+        fieldCount = index + 1;
+        fields[index].clear();
+        return &fields[index];
+    }
 };
 
 bool isBlank(std::string_view text)
@@ -103,27 +118,18 @@ public:
         record.line = m_line;
         record.fieldCount = 0;
         record.unclosedQuote = false;
-        std::size_t fields = 0;
-        bool more = true;
-        while (more) {
-            std::string* field = nullptr;
-            if (fields < maxColumns) {
-                if (record.fields.size() <= fields) {
-                    record.fields.emplace_back();
-                }
-                field = &record.fields[fields];
-                field->clear();
-                record.fieldCount = fields + 1;
-            }
-            ++fields;
-            const std::optional<bool> read = readField(field);
-            if (!read) {
+        for (std::size_t index = 0;; ++index) {
+            const std::optional<bool> more = readField(record.startField(index));
+            if (!more) {
                 record.unclosedQuote = true;
                 restartAfterLineOf(start, record.line);
-                return true;
+                break;
             }
-            more = *read;
+            if (!*more) {
+                break;
+            }
         }
+        PRICELIST_EXPECT(m_at > start, "each record moves the reading on, so that the scan ends");
         return true;
     }
 
