@@ -62,7 +62,8 @@ BENCHMARK(BM_ReadItemTable)->Unit(benchmark::kMillisecond);
 // A fresh "./pricelist.db" in a temporary folder for each run.
 class FreshStore {
 public:
-    FreshStore() : m_folder(fs::temp_directory_path() / ("pricelist-transfer-benchmark-" + std::to_string(::rand())))
+    FreshStore()
+        : m_folder(fs::temp_directory_path() / ("pricelist-transfer-benchmark-" + std::to_string(::rand())))
     {
         fs::create_directories(m_folder);
         fs::current_path(m_folder);
@@ -114,7 +115,8 @@ std::vector<Item> storedLikeItems()
 {
     std::vector<Item> list;
     for (int i = 1; i <= lineCount; ++i) {
-        list.push_back({std::to_string(i), "Item, number " + std::to_string(i), std::to_string(i % 10'000) + ".5"});
+        list.push_back(
+            {std::to_string(i), "Item, number " + std::to_string(i), std::to_string(i % 10'000) + ".5"});
     }
     return list;
 }

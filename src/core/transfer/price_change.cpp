@@ -27,6 +27,8 @@ struct Decimal {
 // change is then worked in binary, where the cents are long past mattering.
 constexpr int maxAlignment = 18;
 constexpr Wide wideLimit = static_cast<Wide>(1) << 120;
+// A sum of two numbers below the limit stays exact.
+static_assert(sizeof(Wide) == 16, "the limit leaves room for a sum in 128 bits");
 
 Wide powerOfTen(int n)
 {

@@ -38,8 +38,8 @@ Lines sheetRows(const std::vector<const char*>& names, const std::vector<const c
     for (std::size_t i = 0; i < names.size(); ++i) {
         char value[32];
         const auto written = std::to_chars(value, value + sizeof value, values[i]);
-        rows.push_back(std::to_string(lines[i]) + ": " + names[i] + " = " + std::string(value, written.ptr) + " [" +
-                       prices[i] + "]");
+        rows.push_back(std::to_string(lines[i]) + ": " + names[i] + " = " + std::string(value, written.ptr) +
+                       " [" + prices[i] + "]");
     }
     return rows;
 }
@@ -57,12 +57,13 @@ const std::vector<const char*> names = {
     "Semi;colon",
     "Bi\xC3\xA8re \xE2\x82\xACuro",
 };
-const std::vector<const char*> pointPrices = {"4.5", "3.25", "55", "3", "12", "7000",
-                                              "2.75", "1", "0.5", "7", "1234.5"};
-const std::vector<const char*> commaPrices = {"4,5", "3,25", "55", "3", "12", "7000",
-                                              "2,75", "1", "0,5", "7", "1234,5"};
+const std::vector<const char*> pointPrices = {"4.5",  "3.25", "55",  "3", "12",    "7000",
+                                              "2.75", "1",    "0.5", "7", "1234.5"};
+const std::vector<const char*> commaPrices = {"4,5",  "3,25", "55",  "3", "12",    "7000",
+                                              "2,75", "1",    "0,5", "7", "1234,5"};
 const std::vector<const char*> windows1252Names = {
-    names[0], names[1], "???? ??????", "??? ????", "?? ??", "??", names[6], names[7], names[8], names[9], names[10],
+    names[0], names[1], "???? ??????", "??? ????", "?? ??",   "??",
+    names[6], names[7], names[8],      names[9],   names[10],
 };
 
 const FixtureCase fixtureCases[] = {
@@ -89,7 +90,8 @@ TEST_P(CalcFixture, ReadsTheSheet)
 
 INSTANTIATE_TEST_SUITE_P(Files, CalcFixture, ::testing::ValuesIn(fixtureCases), [](const auto& param) {
     std::string name = param.param.file;
-    std::replace_if(name.begin(), name.end(), [](char ch) { return ch == '.'; }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char ch) { return ch == '.'; }, '_');
     return name;
 });
 

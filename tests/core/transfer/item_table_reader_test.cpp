@@ -299,6 +299,15 @@ TEST(HostileTable, RowsBeyondTheLimitAreNotRead)
     EXPECT_EQ(table->refused[0].reason, "the table has more than 1000000 rows; the rest is not read");
 }
 
+TEST(HostileTable, TooLargeIsRefusedUnread)
+{
+    const std::string bytes = "Item,Price\nBread,1\n" + std::string(maxTableBytes, '\n');
+    const Result<ItemTable> table = readItemTable(bytes);
+    ASSERT_FALSE(table.ok());
+    EXPECT_EQ(table.message(), "the table is larger than 64 MB");
+    EXPECT_TRUE(readItemTable(std::string_view(bytes).substr(0, maxTableBytes)).ok());
+}
+
 TEST(HostileTable, BrokenEncodingsStillRead)
 {
     // UTF-16 with a high surrogate alone and an odd byte at the end.
