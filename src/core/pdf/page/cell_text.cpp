@@ -117,7 +117,8 @@ std::u16string CellText::actualText(const text::ShapedText& shaped)
     return units;
 }
 
-void CellText::drawGlyphs(ContentWriter& page, const text::ShapedText& shaped, double x, double y, double size)
+void CellText::drawGlyphs(ContentWriter& page, const text::ShapedText& shaped, double x, double y,
+                          double size)
 {
     PRICELIST_EXPECT(m_subsets != nullptr, "the glyphs drawn were shaped by this text's shaper");
     page.beginGlyphs(x, y, actualText(shaped));
