@@ -439,6 +439,25 @@ TEST_F(PriceListTest, ALogoThatIsNoSmallPictureWritesNothing)
     }
 }
 
+// The price list's own error comes before the file's: a bad logo is named
+// even where the output file cannot be opened either.
+TEST_F(PriceListTest, ABadLogoIsNamedBeforeAnUnopenableFile)
+{
+    fs::create_directory("Pricelist.pdf");
+    testing::writeFile("logo", "no picture");
+    const std::string missing = m_directory.file("gone.png");
+    const std::pair<std::string, std::string> logos[] = {
+        {missing, "open " + missing + ": " + testing::reason(testing::Fault::fileMissing)},
+        {"logo", "image file has no extension and no type was specified: logo"},
+    };
+    for (const auto& [logo, message] : logos) {
+        BusinessDetails details = shop;
+        details.logo = logo;
+        EXPECT_EQ(writePriceList(details, numberedItems(3), "Pricelist.pdf").message(), message);
+        EXPECT_TRUE(fs::is_directory("Pricelist.pdf"));
+    }
+}
+
 TEST_F(PriceListTest, AnUnwritableFileIsReportedAndTheOldOneKept)
 {
     fs::create_directory("Pricelist.pdf");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -35,6 +36,19 @@ PageRaster::PageRaster(const std::string& pdfPath, int page, int dotsPerInch) : 
     m_pixels.assign(std::istreambuf_iterator<char>(ppm), std::istreambuf_iterator<char>());
     m_valid = magic == "P6" && maxValue == 255 && m_width > 0 && m_height > 0 &&
               m_pixels.size() >= static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 3;
+}
+
+long PageRaster::differingPixels(const PageRaster& other) const
+{
+    const auto pixels = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
+    if (m_width != other.m_width || m_height != other.m_height) {
+        return static_cast<long>(std::max(pixels, other.m_pixels.size() / 3));
+    }
+    long differing = 0;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        differing += m_pixels.compare(3 * i, 3, other.m_pixels, 3 * i, 3) != 0 ? 1 : 0;
+    }
+    return differing;
 }
 
 Rgb PageRaster::at(double x, double y) const

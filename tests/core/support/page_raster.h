@@ -35,6 +35,9 @@ public:
     int inkIn(double left, double top, double right, double bottom) const;
     double leftmostInk(double left, double top, double right, double bottom) const;
     double rightmostInk(double left, double top, double right, double bottom) const;
+    // The number of pixels in which this page and `other` differ; all of
+    // them when the pages' sizes differ.
+    long differingPixels(const PageRaster& other) const;
 
 private:
     bool dark(int column, int row) const;

@@ -39,9 +39,18 @@ void writeStrokes(ByteBuffer& out, std::span<const Stroke> run);
 // the one before sharing its text object and placed from it, and their
 // frames in one run; a long run that recurs from page to page is drawn by
 // its form from `forms`, when given.
+//
+// Every operator first settles what must come before it, by one rule
+// (settle()): a writer in the order `AsCalled` writes everything where it
+// was called, the page the reordering has to match.
 class ContentWriter {
 public:
-    explicit ContentWriter(ByteBuffer& out, StrokeForms* forms = nullptr) : m_out(out), m_forms(forms) {}
+    enum class Order { Reordered, AsCalled };
+
+    explicit ContentWriter(ByteBuffer& out, StrokeForms* forms = nullptr, Order order = Order::Reordered)
+        : m_out(out), m_forms(forms), m_order(order)
+    {
+    }
 
     // A new page starts with the default state: black, line width 1.
     void beginPage();
@@ -74,13 +83,25 @@ public:
     void image(int resourceNumber, double x, double y, double width, double height);
 
 private:
-    void finishStrokes();
+    // What an operator needs written before it.
+    enum class Needs {
+        Nothing,    // a stroke, which waits itself
+        TextPlace,  // a core-font text: strokes in another colour than texts go first
+        OwnText,    // a line of glyphs: as a text, and the open text object ends
+        NoText,     // a font change: the open text object ends
+        Strokes,    // everything else: the strokes waiting, and the text object ends
+        GlyphLine,  // a glyph run or the line's end: inside the line, nothing may come between
+    };
+    void settle(Needs needs);
+    void queue(const Stroke& stroke);
+    void drawStrokes();
     void closeText();
     void showText(std::string_view text);
     bool continuesLine(long long x, long long y) const;
 
     ByteBuffer& m_out;
     StrokeForms* m_forms;
+    Order m_order;
     // The strokes waiting: drawn since the last thing they had to go before.
     StrokeRun m_strokes;
     // Whether the output ends in a text object still open, and where its
@@ -92,6 +113,7 @@ private:
     std::string m_strokeColor;
     bool m_strokesInTextColour = true;
     bool m_actualText = false;
+    bool m_inGlyphLine = false;
     // Within a line: the embedded font in force (0 for none yet) and where
     // the widths of the glyphs drawn have put the pen, in thousandths of the
     // font size from the line's start.

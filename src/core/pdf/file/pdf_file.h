@@ -46,7 +46,9 @@ struct FileResources {
 // never holds all pages uncompressed. A page's content may come in two
 // parts: the body, compressed at once, and a tail kept until the page count
 // is known; the page then has both as its content streams, which a reader
-// joins. Pages whose tails read the same share one. Objects: the page tree
+// joins. A page may go on in the same tail as the page before it, never in
+// an earlier one (PageCountTails shares them so): it names the last tail
+// named or the next. Objects: the page tree
 // is 1, the shared resources 2.
 //
 // The file is version 1.3 unless a feature raises it. Streamed to a sink, the
@@ -63,7 +65,8 @@ public:
     void raiseVersion(std::string_view version);
 
     // Adds a page with its content `body`; with a `tail` (0, 1, ...) the
-    // page's content goes on in that tail, which finish() receives.
+    // page's content goes on in that tail, which finish() receives: the
+    // last tail named or the next.
     // Fails when the content cannot be compressed or streaming to the sink
     // fails.
     static constexpr int noTail = -1;
