@@ -37,6 +37,41 @@ runTests() {
     passed=$((passed + total - failedHere))
 }
 
+# The Windows tests under Wine. Now and then Wine's own loader fails an
+# assertion as a test program exits ("Inconsistency detected by ld.so:
+# dl-fini.c"), after every test in it passed: the tests that failed run once
+# more, by name, and one that fails for its own reasons fails again. Those
+# that passed only the second time are named in the summary.
+retriedUnderWine=()
+runWindowsTests() {
+    local build=$1 statusBefore=$status
+    runTests "$build"
+    local failedList=$build/Testing/Temporary/LastTestsFailed.log
+    [[ -s "$failedList" ]] || return 0
+    local firstFailures
+    mapfile -t firstFailures < <(cut -d: -f2- "$failedList")
+    echo "== Windows: the ${#firstFailures[@]} failed tests once more"
+    local stillFailing=""
+    if ! ctest --test-dir "$build" --output-on-failure --timeout 600 --rerun-failed | tee "$build/ctest-retry.log"; then
+        # CTest's closing list: "<tab>  17 - name (Failed)".
+        stillFailing=$(sed -n '/The following tests FAILED:/,$s/^[[:space:]]*[0-9]* - \(.*\) ([^)]*)$/\1/p' \
+            "$build/ctest-retry.log")
+    fi
+    local name
+    for name in "${firstFailures[@]}"; do
+        if ! grep -qxF -- "$name" <<<"$stillFailing"; then
+            retriedUnderWine+=("$name")
+            failed=$((failed - 1))
+            passed=$((passed + 1))
+        fi
+    done
+    # The tests pass if each passed on one of its two runs (and the counts
+    # of the first run were read).
+    if [[ ${#retriedUnderWine[@]} -eq ${#firstFailures[@]} && -n "$(sed -n 's/.*tests passed, .* out of \([0-9]*\).*/\1/p' "$build/ctest.log")" ]]; then
+        status=$statusBefore
+    fi
+}
+
 echo "== House style: every C++ source formatted as tools/format.sh does"
 if "$root/tools/format.sh" --check; then
     passed=$((passed + 1))
@@ -86,14 +121,16 @@ if sdk=$("$root/tools/windows/sdk.sh" 2>&1); then
     (cd "$root" && cmake --preset windows)
     cmake --build "$windows" --parallel "$jobs"
     built=$SECONDS
-    WINEPREFIX=$windows/wine "$root/tools/windows/wine-prefix.sh"
-    # Now and then Wine's own loader fails an assertion as a test program
-    # exits ("Inconsistency detected by ld.so: dl-fini.c"), after every test
-    # in it passed: a failed test runs once more, and one that fails for its
-    # own reasons fails again.
-    ctestOptions=(--repeat until-pass:2)
-    runTests "$windows"
-    ctestOptions=()
+    export WINEPREFIX=$windows/wine
+    "$root/tools/windows/wine-prefix.sh"
+    # One Wine server for the whole phase, kept running between the tests:
+    # a server per test program, started and ended hundreds of times by
+    # parallel tests, is what Wine handles worst.
+    (source "$root/tools/windows/wine-env.sh" && wineserver -p)
+    runWindowsTests "$windows"
+    tested=$SECONDS
+    wineserver -k || true
+    unset WINEPREFIX
     tested=$SECONDS
     "$root/tools/windows/package.sh" "$windows"
     packaged=$SECONDS
@@ -105,5 +142,8 @@ else
     echo "Windows phase skipped: $sdk"
 fi
 
+if ((${#retriedUnderWine[@]})); then
+    echo "Retried under Wine (failed once, passed the second time): ${retriedUnderWine[*]}"
+fi
 echo "Summary: $passed passed, $failed failed"
 exit "$status"

@@ -3,8 +3,7 @@
 # takes some seconds, and parallel first starts would race for the folder.
 set -euo pipefail
 : "${WINEPREFIX:?the Wine prefix folder}"
-export WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+source "$(dirname "$0")/wine-env.sh"
 mkdir -p "$(dirname "$WINEPREFIX")"
 (
     flock 9

@@ -12,11 +12,9 @@
 set -euo pipefail
 : "${WINEPREFIX:?the Wine prefix folder}"
 : "${PRICELIST_WINDOWS_SDK:?the unpacked Windows SDK folder}"
-export WINEPREFIX WINEARCH=win64
-export WINEDEBUG=${WINEDEBUG:--all}
-# No Mono or Gecko installers: nothing here needs .NET or the HTML engine.
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+export WINEPREFIX
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/wine-env.sh"
 "$here/wine-prefix.sh"
 
 mingwRuntime=/usr/lib/gcc/x86_64-w64-mingw32/12-posix
