@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "pdf/page/document.h"
 #include "pdf/file/sink.h"
+#include "pdf/page/document.h"
 #include "status.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "pdf/line_breaks.h"
+#include "pdf/page/line_breaks.h"
 #include "pdf/text/font_chain.h"
 
 struct hb_buffer_t;
