@@ -294,5 +294,27 @@ TEST(ContentWriterTest, ReorderedPagesLookAsPagesWrittenAsCalled)
     }
 }
 
+#if PRICELIST_CHECKS
+// A line of glyphs is one text object inside a saved graphics state: an
+// operator between its runs would land inside them.
+TEST(ContentWriterDeathTest, NothingComesBetweenALinesGlyphRuns)
+{
+    const PlacedGlyph glyph{1, 0, 0, 500};
+    ByteBuffer out;
+    ContentWriter writer(out);
+    writer.beginPage();
+    EXPECT_DEATH(writer.glyphRun(1, 10, {&glyph, 1}), "between beginGlyphs and endGlyphs");
+    writer.beginGlyphs(10, 10);
+    EXPECT_DEATH(writer.line(0, 0, 10, 10), "nothing comes between");
+    EXPECT_DEATH(writer.text(0, 0, "A"), "nothing comes between");
+    EXPECT_DEATH(writer.useFillColor("1 0 0 rg"), "nothing comes between");
+    writer.glyphRun(1, 10, {&glyph, 1});
+    writer.endGlyphs();
+    writer.line(0, 0, 10, 10);
+    writer.finishPage();
+    EXPECT_NE(out.view().find("l S"), std::string_view::npos);
+}
+#endif
+
 }  // namespace
 }  // namespace pricelist::pdf

@@ -91,8 +91,11 @@ void writeStrokes(ByteBuffer& out, std::span<const Stroke> run)
     }
 }
 
-// The one rule of the order: strokes wait behind whatever their ink does
-// not touch the same way, and everything else goes where it was called.
+// The one rule of the order. The strokes waiting go first before anything
+// but another stroke or a text in their own colour, where either order
+// gives the same page; the open text object ends before anything written
+// but a core-font text, which may go on in it. Written as called, nothing
+// waits.
 void ContentWriter::settle(Needs needs)
 {
     if (needs == Needs::GlyphLine) {
