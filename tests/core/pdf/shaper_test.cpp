@@ -273,6 +273,16 @@ void PrintTo(const LongParagraphCase& c, std::ostream* out)
     *out << c.name;
 }
 
+// The bytes of the first character of UTF-8 text.
+std::size_t firstCharacterBytes(const std::string& utf8)
+{
+    std::size_t end = 1;
+    while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) {
+        ++end;
+    }
+    return end;
+}
+
 // A paragraph of over 16 KiB is measured a piece at a time: the lines are
 // those of the whole, with nothing lost or doubled where the pieces meet,
 // none wider than the limit and each as full as it can be.
@@ -285,7 +295,7 @@ TEST_P(LongParagraphTest, BrokenAsAWhole)
     ASSERT_GT(c.text.size(), 40'000u);
     Shaper shaper;
     std::vector<std::string> lines = shaper.breakLines(c.text, limit, false);
-    ASSERT_GT(lines.size(), 10u);
+    ASSERT_GT(lines.size(), 5u);
     std::string joined;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         SCOPED_TRACE(i);
@@ -296,7 +306,8 @@ TEST_P(LongParagraphTest, BrokenAsAWhole)
             continue;
         }
         // The next word, or the next character, would not have fitted.
-        std::string next = lines[i + 1].substr(0, c.spaces ? lines[i + 1].find(' ') : 2);
+        std::string next =
+            lines[i + 1].substr(0, c.spaces ? lines[i + 1].find(' ') : firstCharacterBytes(lines[i + 1]));
         EXPECT_GT(shaper.shape(lines[i] + (c.spaces ? " " : "") + next, false).advance, limit);
     }
     EXPECT_EQ(joined, c.text);
@@ -312,6 +323,9 @@ INSTANTIATE_TEST_SUITE_P(
                               "\xCF\x84\xCE\xAD\xCE\xBB\xCE\xBF\xCF\x82",
                           true},
         LongParagraphCase{"CyrillicWithoutSpaces", repeated("\xD0\x96\xD0\xB8\xD0\xBB\xD1\x8C\xD1\x91", 6000),
+                          false},
+        // Piles of a hundred marks: the pieces are cut inside some of them.
+        LongParagraphCase{"MarkPilesWithoutSpaces", repeated(("o" + repeated("\xCC\x81", 100)).c_str(), 250),
                           false}),
     [](const auto& instance) { return std::string(instance.param.name); });
 

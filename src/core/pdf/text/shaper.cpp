@@ -374,7 +374,7 @@ void Shaper::shapeRange(FontId face, const Layout& layout, const Item& item, std
     hb_buffer_set_direction(m_buffer, item.level % 2 == 1 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     hb_buffer_set_script(m_buffer, static_cast<hb_script_t>(item.script));
     unsigned flags = HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES;
-    flags |= start == 0 ? HB_BUFFER_FLAG_BOT : 0;
+    flags |= start == 0 && m_paragraphStart ? HB_BUFFER_FLAG_BOT : 0;
     flags |= end == size ? HB_BUFFER_FLAG_EOT : 0;
     hb_buffer_set_flags(m_buffer, static_cast<hb_buffer_flags_t>(flags));
     // With context, the whole line goes in, so that joining looks across runs.
@@ -518,7 +518,8 @@ void Shaper::appendWord(const Item& item, FontId face, Layout& layout, std::uint
     run.glyphs.resize(first);
     // The start and end of the line are part of the key: a mark there is
     // shaped on a dotted circle.
-    auto edges = static_cast<char32_t>((start == 0 ? 2 : 0) | (end == text.size() ? 4 : 0));
+    auto edges =
+        static_cast<char32_t>((start == 0 && m_paragraphStart ? 2 : 0) | (end == text.size() ? 4 : 0));
     m_key.assign({static_cast<char32_t>(face), static_cast<char32_t>(item.script),
                   static_cast<char32_t>(item.level % 2) | edges});
     m_key.append(text, start, end - start);
@@ -593,6 +594,12 @@ void Shaper::shapeItem(const Item& item, bool bold, GlyphRun& run)
 
 const ShapedText& Shaper::shape(std::string_view utf8, bool bold)
 {
+    m_paragraphStart = true;
+    return shapeText(utf8, bold);
+}
+
+const ShapedText& Shaper::shapeText(std::string_view utf8, bool bold)
+{
     decode(utf8);
     chooseFamilies();
     resolveScripts();
@@ -659,11 +666,14 @@ std::vector<std::string> Shaper::breakLines(std::string_view utf8, double limit,
     std::size_t characters = characterCount(utf8);
     text.reserve(characters);
     units.advances.reserve(characters);
+    m_paragraphStart = true;
     while (!utf8.empty()) {
         std::size_t end = pieceEnd(utf8);
-        shape(utf8.substr(0, end), bold);
+        shapeText(utf8.substr(0, end), bold);
         appendBreakUnits(text, units);
         utf8.remove_prefix(end);
+        // A later piece may start with a mark: no dotted circle for it.
+        m_paragraphStart = false;
     }
     units.clusterStarts.push_back(true);
     std::vector<std::string> lines;

@@ -108,6 +108,9 @@ private:
     // has the character; -1 when none has.
     static int familyFor(const CharacterFacts& facts, int preferred);
 
+    // Shapes a line, or a piece of a paragraph after the first when
+    // `m_paragraphStart` is false.
+    const ShapedText& shapeText(std::string_view utf8, bool bold);
     // The end of the first piece of a paragraph measured a piece at a time.
     std::size_t pieceEnd(std::string_view utf8);
     // Appends the characters of the text just shaped, and what each adds to
@@ -154,6 +157,9 @@ private:
     std::vector<std::uint32_t> m_scripts;
     std::vector<std::uint8_t> m_levels;
     bool m_mayBeRightToLeft = false;  // of the line chosen for
+    // Whether the text shaped starts its paragraph, where the shaper puts a
+    // mark with nothing before it on a dotted circle.
+    bool m_paragraphStart = true;
     std::vector<Item> m_items;
     // Direct-mapped by the code point's low bits: a name's characters come
     // from a few hundred at most.
