@@ -16,6 +16,7 @@ private slots:
     void refusesWhatIsNoFiniteNumber_data();
     void refusesWhatIsNoFiniteNumber();
     void agreesWithParseFloatOnWhatANumberIs();
+    void dropsWhatQtCallsSpaceAroundIt();
 };
 
 void PriceInputTest::takesNumbers_data()
@@ -95,6 +96,30 @@ void PriceInputTest::agreesWithParseFloatOnWhatANumberIs()
         QVERIFY2(parsePrice(QString::fromLatin1(text)).has_value() == isNumber, text.constData());
     }
     QVERIFY(numbers > 1000);  // the alphabet does make numbers, zeros among them
+}
+
+// The price is read by the core's readPrice, which drops spaces itself so
+// that the importer reads a price as the dialogs do. Every character around
+// a price must be dropped exactly where Qt's trimmed() drops it.
+void PriceInputTest::dropsWhatQtCallsSpaceAroundIt()
+{
+    int taken = 0;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            continue;
+        }
+        // Made of code units: fromUcs4 would drop a U+FEFF as a byte order mark.
+        const QChar units[] = {QChar(QChar::highSurrogate(c)), QChar(QChar::lowSurrogate(c))};
+        const QString around = QChar::requiresSurrogates(c) ? QString(units, 2) : QString(QChar(char16_t(c)));
+        const QString text = around + QStringLiteral("5") + around;
+        const std::optional<double> qtReading = pricelist::parseNumber(text.trimmed().toStdString());
+        const bool qtTakes = qtReading.has_value() && std::isfinite(*qtReading);
+        taken += qtTakes;
+        QVERIFY2(parsePrice(text).has_value() == qtTakes, qPrintable(QString::number(c, 16)));
+    }
+    // Qt's 25 spaces (tab to carriage return, space, NEL, no-break space and
+    // Unicode's other space separators), and the ten digits, which make "555".
+    QCOMPARE(taken, 35);
 }
 
 QTEST_GUILESS_MAIN(PriceInputTest)

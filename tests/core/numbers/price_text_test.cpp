@@ -14,9 +14,20 @@ struct PriceTextCase {
     std::optional<double> expected;
 };
 
+// Bytes outside printable ASCII as \xNN, so that test names stay one plain line.
 void PrintTo(const PriceTextCase& c, std::ostream* out)
 {
-    *out << '"' << c.text << '"';
+    *out << '"';
+    for (const char* at = c.text; *at != '\0'; ++at) {
+        const auto byte = static_cast<unsigned char>(*at);
+        if (byte >= 0x20 && byte < 0x7F) {
+            *out << *at;
+        } else {
+            const char* digits = "0123456789ABCDEF";
+            *out << "\\x" << digits[byte >> 4] << digits[byte & 0xF];
+        }
+    }
+    *out << '"';
 }
 
 const PriceTextCase priceTextCases[] = {
