@@ -155,6 +155,16 @@ bool Cursor::next()
 
 Status Cursor::read(std::initializer_list<std::string*> columns) const
 {
+    return readRow(columns, false);
+}
+
+Status Cursor::readNullAsEmpty(std::initializer_list<std::string*> columns) const
+{
+    return readRow(columns, true);
+}
+
+Status Cursor::readRow(std::initializer_list<std::string*> columns, bool nullAsEmpty) const
+{
     if (!m_statement || m_pending || m_lastStep != SQLITE_ROW) {
         return Error{"no row to read"};
     }
@@ -172,12 +182,15 @@ Status Cursor::read(std::initializer_list<std::string*> columns) const
     int column = 0;
     for (std::string* target : columns) {
         sqlite3_value* value = sqlite3_column_value(statement, column);
-        if (sqlite3_value_type(value) == SQLITE_NULL) {
+        if (sqlite3_value_type(value) != SQLITE_NULL) {
+            readText(value, *target);
+        } else if (nullAsEmpty) {
+            target->clear();
+        } else {
             const char* name = sqlite3_column_name(statement, column);
             return Error{"cannot read NULL as text in column " + std::to_string(column) + " (" +
                          (name ? name : "?") + ")"};
         }
-        readText(value, *target);
         ++column;
     }
     return Status::success();

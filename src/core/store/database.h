@@ -35,6 +35,10 @@ public:
     // those after it keep what they held.
     Status read(std::initializer_list<std::string*> columns) const;
 
+    // Reads every column of the current row as read() does, a NULL as the
+    // empty text, as a table of entries shows it.
+    Status readNullAsEmpty(std::initializer_list<std::string*> columns) const;
+
     // Why the last next() gave false: success at the end of the result,
     // otherwise SQLite's error.
     Status status() const;
@@ -45,6 +49,7 @@ private:
         void operator()(sqlite3_stmt* statement) const;
     };
     Cursor(sqlite3_stmt* statement, int firstStep);
+    Status readRow(std::initializer_list<std::string*> columns, bool nullAsEmpty) const;
     std::unique_ptr<sqlite3_stmt, Finalizer> m_statement;
     int m_lastStep = 0;     // SQLite's code from the last step
     bool m_pending = true;  // the query's own first step is not yet handed out
@@ -65,6 +70,13 @@ public:
     // when the driver is not "sqlite3" or the linked SQLite cannot serve a
     // serialized connection; the file is not touched.
     static Result<Database> open(std::string_view driverName, std::string dataSourceName);
+
+    // Opens the connection now, as the first statement would; succeeds at
+    // once while it is open. Fails when the file cannot be opened or made.
+    Status connect();
+
+    // The data source name the handle was made for.
+    const std::string& path() const { return m_path; }
 
     // Runs `sql` to its end with the parameters bound by position.
     Status execute(std::string_view sql, std::initializer_list<Param> params = {});
@@ -98,7 +110,6 @@ private:
         void operator()(sqlite3* connection) const;
     };
     explicit Database(std::string path);
-    Status connect();
     Status begin();
     Status commit();
     void rollback();

@@ -192,6 +192,30 @@ TEST_F(DatabaseTest, WaitsForALockThenReportsIt)
     EXPECT_TRUE(after.ok()) << after.message();
 }
 
+// A COMMIT that cannot take its lock leaves SQLite's transaction open; left
+// so, every later change would go into it and be lost at exit.
+TEST_F(DatabaseTest, RefusedCommitLeavesNoTransactionOpen)
+{
+    initDB();
+    ASSERT_TRUE(saveBusinessDetails({"Old shop", "", "", "", ""}).ok());
+    ASSERT_TRUE(db.execute("PRAGMA busy_timeout = 100").ok());  // the refusal need not take 5 s
+    {
+        RawConnection reader;
+        reader.rows("BEGIN");
+        reader.rows("SELECT count(*) FROM business");  // holds its read lock until the end
+        const Status refused = saveBusinessDetails({"New shop", "", "", "", ""});
+        EXPECT_EQ(refused.message(), "database is locked");
+        reader.rows("COMMIT");
+    }
+
+    ASSERT_TRUE(addItem("Sugar", 200.0).ok());
+    RawConnection other;
+    EXPECT_EQ(other.rows("SELECT item FROM items"), (Rows{{"Sugar"}}));
+    const Status saved = saveBusinessDetails({"Second try", "", "", "", ""});
+    EXPECT_TRUE(saved.ok()) << saved.message();
+    EXPECT_EQ(other.rows("SELECT name FROM business"), (Rows{{"Second try"}}));
+}
+
 TEST_F(DatabaseTest, FailedTransactionLeavesNothingBehind)
 {
     initDB();
