@@ -230,8 +230,11 @@ Result<Database> Database::open(std::string_view driverName, std::string dataSou
 
 Status Database::connect()
 {
+    if (m_fileGone) {
+        return fileGone();
+    }
     if (m_connection) {
-        return Status::success();
+        return stillTheFileOpened();
     }
     if (m_path.empty()) {
         return Error{"no database file given"};
@@ -243,7 +246,7 @@ Status Database::connect()
     // Owned even when opening failed: SQLite hands out a handle that carries the error.
     std::unique_ptr<sqlite3, Closer> connection(raw);
     if (code != SQLITE_OK) {
-        return errorFrom(raw, code);
+        return openingError(raw, code);
     }
     for (std::string_view pragma : sql::connectionPragmas) {
         if (Status set = runOn(raw, pragma); !set) {
@@ -253,7 +256,37 @@ Status Database::connect()
     static std::uint64_t connectionsOpened = 0;
     m_connection = std::move(connection);
     m_connectionNumber = ++connectionsOpened;
+    m_opened = fileIdentity(m_path);
     return Status::success();
+}
+
+Error Database::openingError(sqlite3* connection, int code) const
+{
+    if ((code & 0xff) == SQLITE_CANTOPEN) {
+        if (const unsigned long reason = openFailure(m_path); reason != 0) {
+            return Error{std::string(sqlite3_errstr(code)) + ": " + systemErrorMessage(reason)};
+        }
+    }
+    return errorFrom(connection, code);
+}
+
+Status Database::stillTheFileOpened()
+{
+    if (fileIdentity(m_path) == m_opened) {
+        return Status::success();
+    }
+    // SQLite would go on with the file it holds open, which no one else sees
+    // any more; a file made anew at the path would lack the tables.
+    m_connection.reset();
+    m_connectionNumber = 0;
+    m_fileGone = true;
+    return fileGone();
+}
+
+Error Database::fileGone() const
+{
+    return Error{"the database file " + m_path +
+                 " was removed or replaced while the program was running; start the program again"};
 }
 
 Status Database::execute(std::string_view sql, std::initializer_list<Param> params)

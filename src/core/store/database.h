@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "status.h"
+#include "store/database_file.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -58,7 +60,10 @@ private:
 // The one handle on the SQLite file. Making it records the path and opens
 // nothing; the first statement opens the connection (read-write, creating
 // the file, serialized mode) and sets its PRAGMAs. A failed opening is tried
-// again by the next statement. Every statement is prepared anew.
+// again by the next statement. Every statement is prepared anew. Each
+// statement first checks that the path still names the file opened: once
+// another program has removed it or moved another file over it, the
+// connection is closed and every statement fails, saying so.
 class Database {
 public:
     Database() = default;  // a handle with no path; every statement fails
@@ -110,6 +115,9 @@ private:
         void operator()(sqlite3* connection) const;
     };
     explicit Database(std::string path);
+    Error openingError(sqlite3* connection, int code) const;
+    Status stillTheFileOpened();
+    Error fileGone() const;
     Status begin();
     Status commit();
     void rollback();
@@ -117,6 +125,8 @@ private:
     std::string m_path;
     std::unique_ptr<sqlite3, Closer> m_connection;
     std::uint64_t m_connectionNumber = 0;
+    std::optional<FileIdentity> m_opened;  // the file the connection opened
+    bool m_fileGone = false;
 };
 
 template <class Body> Status Database::inTransaction(Body&& body)

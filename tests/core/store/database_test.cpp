@@ -159,6 +159,56 @@ INSTANTIATE_TEST_SUITE_P(Obstacles, UnopenablePath,
                                                     false, ENOTDIR}),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
+// What another program did to the open database file.
+struct Disappearance {
+    const char* name;
+    void (*act)();
+};
+
+void PrintTo(const Disappearance& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FileGone : public StoreTest, public ::testing::WithParamInterface<Disappearance> {};
+
+// SQLite goes on with the file it holds open ("attempt to write a readonly
+// database" at best); the program says what happened and writes nowhere.
+TEST_P(FileGone, EveryStatementSaysSoAndNothingIsWritten)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows neither removes nor replaces a file SQLite holds open";
+#else
+    fs::create_directory("shop");
+    db = *Database::open("sqlite3", "./shop/pricelist.db");
+    initDB();
+    ASSERT_TRUE(addItem("Sugar", 200.0).ok());
+
+    GetParam().act();
+    const std::string expected = "the database file ./shop/pricelist.db was removed or replaced while the "
+                                 "program was running; start the program again";
+    EXPECT_EQ(addItem("Salt", 30.0).message(), expected);
+    EXPECT_EQ(saveBusinessDetails({"Shop", "", "", "", ""}).message(), expected);
+    EXPECT_EQ(reloadItems().message(), expected);
+    if (fs::exists("shop/pricelist.db")) {
+        RawConnection now("./shop/pricelist.db");
+        Result<Rows> stored = now.query("SELECT count(*) FROM sqlite_master");
+        EXPECT_EQ(stored.ok() ? stored->at(0).at(0) : stored.message(), "0");
+    }
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Disappearances, FileGone,
+                         ::testing::Values(Disappearance{"FileRemoved",
+                                                         [] { fs::remove("shop/pricelist.db"); }},
+                                           Disappearance{"FolderRemoved", [] { fs::remove_all("shop"); }},
+                                           Disappearance{"AnotherFileMovedOverIt",
+                                                         [] {
+                                                             std::ofstream("other.db").flush();
+                                                             fs::rename("other.db", "shop/pricelist.db");
+                                                         }}),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
 TEST_F(DatabaseTest, FileThatIsNoDatabase)
 {
     std::ofstream("pricelist.db") << std::string(4096, 'x');
