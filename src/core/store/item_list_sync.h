@@ -42,6 +42,8 @@ public:
     // Brings `list` up to date by applying the recorded changes; false when
     // only a full read can (nothing known, another writer, a failed read).
     bool applyOwnChanges(Database& database, std::vector<Item>& list);
+    // Whether there are own changes that applyOwnChanges would apply.
+    bool hasOwnChanges() const { return !m_changes.empty(); }
     // Records that `read.list` was just read in full, with what was found beside it.
     void fullyRead(const Database& database, const FullRead& read);
     // Records that the list is no longer known to match the file.

@@ -87,21 +87,22 @@ void initDB()
     ignoreResult(db.execute(sql::createItemsTable));
 }
 
-Status reloadItems()
+Result<ItemsReload> reloadItems()
 {
     // After this program's own changes alone, those are all that changed.
+    const bool ownChanges = itemListSync.hasOwnChanges();
     if (itemListSync.applyOwnChanges(db, items)) {
-        return Status::success();
+        return ownChanges ? ItemsReload::Changed : ItemsReload::Unchanged;
     }
     Result<FullRead> read = readWholeList();
     if (!read) {
         itemListSync.forget();
         std::cout << "Error loading items: " << read.message() << '\n' << std::flush;
-        return read.status();
+        return Error{read.message()};
     }
     itemListSync.fullyRead(db, *read);
     items = std::move(read->list);
-    return Status::success();
+    return ItemsReload::Changed;
 }
 
 void loadItemsFromDB()

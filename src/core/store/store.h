@@ -20,11 +20,14 @@ extern std::vector<Item> items;
 // outcome is not examined.
 void initDB();
 
+// What a reload did to `items`.
+enum class ItemsReload { Unchanged, Changed };
+
 // Brings `items` up to what the table holds: replaced only by a complete
 // read, or brought up to date by this program's own changes when nothing
 // else wrote. On failure writes "Error loading items: <error>" to standard
 // output, leaves `items` as it was and gives the error.
-Status reloadItems();
+Result<ItemsReload> reloadItems();
 
 // reloadItems() for the callers that leave its failure to the line it writes.
 void loadItemsFromDB();

@@ -84,7 +84,7 @@ TEST_F(ItemListTest, DamagedPageFailsTheReloadAndKeepsTheList)
     db = *Database::open("sqlite3", "./pricelist.db");
 
     CoutCapture out;
-    const Status reloaded = reloadItems();
+    const Result<ItemsReload> reloaded = reloadItems();
     EXPECT_EQ(reloaded.message(), "database disk image is malformed");
     EXPECT_EQ(out.text(), "Error loading items: database disk image is malformed\n");
     ASSERT_EQ(items.size(), 1000u);
@@ -112,6 +112,26 @@ TEST_F(ItemListTest, ACommitJustBeforeTheVersionIsReadIsInTheList)
     EXPECT_EQ(listedItems(), storedItems()) << "after an own add";
 }
 
+// What generating a price list asks before it prints: whether anything
+// changed since the last reload, its own changes or another program's.
+TEST_F(ItemListTest, AReloadSaysWhetherTheListChanged)
+{
+    initDB();
+    ASSERT_TRUE(addNumbered(1).ok());
+    const auto reload = [] {
+        const Result<ItemsReload> reloaded = reloadItems();
+        return reloaded ? *reloaded == ItemsReload::Changed ? "changed" : "unchanged" : reloaded.message();
+    };
+    EXPECT_EQ(reload(), "changed") << "first read";
+    EXPECT_EQ(reload(), "unchanged") << "nothing since";
+    ASSERT_TRUE(addNumbered(2).ok());
+    EXPECT_EQ(reload(), "changed") << "an own add";
+    EXPECT_EQ(reload(), "unchanged") << "nothing since the add";
+    RawConnection().rows("UPDATE items SET price = '3.0' WHERE id = 1");
+    EXPECT_EQ(reload(), "changed") << "another program's change";
+    EXPECT_EQ(listedItems(), storedItems());
+}
+
 // With more than nine entries a key's text no longer sorts as its number:
 // an entry found by a text comparison of keys stays on screen after it was
 // deleted.
@@ -122,7 +142,8 @@ TEST_F(ItemListTest, OwnChangesToTwoDigitKeysMatchAFullRead)
         ASSERT_TRUE(addNumbered(i).ok());
     }
     loadItemsFromDB();
-    expectEachStepMatchesAFullRead({"remove 10", "change 11 Eleven", "change 9 Nine", "remove 2", "add Last"});
+    expectEachStepMatchesAFullRead(
+        {"remove 10", "change 11 Eleven", "change 9 Nine", "remove 2", "add Last"});
     EXPECT_EQ(items.size(), 11u);
 }
 
@@ -131,7 +152,7 @@ TEST_F(ItemListTest, OwnChangesToTwoDigitKeysMatchAFullRead)
 // what a full read gives.
 struct UnexpectedFile {
     const char* name;
-    const char* schema;  // run over another connection before the first read
+    const char* schema;              // run over another connection before the first read
     std::vector<std::string> steps;  // the program's own changes, one reload after each
 };
 
@@ -165,11 +186,10 @@ const char* const recreatedWithoutAutoincrement =
     "INSERT INTO plain VALUES(9223372036854775807, 'Last key', '1.0');"
     "DROP TABLE items; ALTER TABLE plain RENAME TO items;";
 
-const char* const recreatedWithUniqueNames =
-    "CREATE TABLE unique_names(id INTEGER PRIMARY KEY AUTOINCREMENT,"
-    " item TEXT UNIQUE ON CONFLICT REPLACE, price TEXT);"
-    "INSERT INTO unique_names SELECT * FROM items;"
-    "DROP TABLE items; ALTER TABLE unique_names RENAME TO items;";
+const char* const recreatedWithUniqueNames = "CREATE TABLE unique_names(id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                                             " item TEXT UNIQUE ON CONFLICT REPLACE, price TEXT);"
+                                             "INSERT INTO unique_names SELECT * FROM items;"
+                                             "DROP TABLE items; ALTER TABLE unique_names RENAME TO items;";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, UnexpectedFiles,
@@ -186,14 +206,16 @@ INSTANTIATE_TEST_SUITE_P(
                        "CREATE TRIGGER sweep AFTER UPDATE ON items"
                        " BEGIN DELETE FROM items WHERE id = old.id + 1; END",
                        {"change 3 Renamed", "change 10 Renamed", "remove 1"}},
-        UnexpectedFile{"UniqueNamesReplaced", recreatedWithUniqueNames,
+        UnexpectedFile{"UniqueNamesReplaced",
+                       recreatedWithUniqueNames,
                        {"add Item 3", "change 11 Item 5", "add Item 10"}},
         UnexpectedFile{"CoveringIndexOnNameAndPrice",
                        "ALTER TABLE items ADD COLUMN note TEXT;"
                        "UPDATE items SET note = printf('%.500c', 'n');"
                        "CREATE INDEX by_name ON items(item, price)",
                        {"remove 10", "change 2 Zucchini", "remove 3", "add Apple"}},
-        UnexpectedFile{"LargestKeyWithoutAutoincrement", recreatedWithoutAutoincrement,
+        UnexpectedFile{"LargestKeyWithoutAutoincrement",
+                       recreatedWithoutAutoincrement,
                        {"add New", "add Newer", "remove 10"}}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
