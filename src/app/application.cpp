@@ -28,15 +28,14 @@ QString databaseFolder()
 }
 
 // Says once why the window shows no stored data, if it does not.
-void reportStartupProblems(MainWindow& w, const Status& opened, const Status& itemsRead)
+void reportStartupProblems(MainWindow& w, const Status& itemsRead)
 {
-    // A file another program holds locked fails the connection too; only a
-    // file the system will not open or make is the folder's fault.
-    const unsigned long refused = opened ? 0 : openFailure(db.path());
+    // A file another program holds locked can keep the connection from
+    // opening too; only a file the system will not open or make is the
+    // folder's fault.
+    const unsigned long refused = db.connection() != 0 ? 0 : openFailure(db.path());
     if (refused != 0) {
         showError(&w, unusableFolderMessage(databaseFolder(), systemErrorMessage(refused)));
-    } else if (!opened) {
-        showError(&w, unreadDataMessage(opened.message()));
     } else if (!itemsRead) {
         showError(&w, unreadDataMessage(itemsRead.message()));
     } else if (const std::string& unread = w.detailsTab()->unreadReason(); !unread.empty()) {
@@ -55,10 +54,7 @@ int runApplication(int& argc, char** argv, const StartupOptions& options)
     }
     db = std::move(handle).value();
     // Nothing here stops start-up: a file that cannot be opened or read
-    // leaves the window empty, and the user is told once it shows. The
-    // connection is opened first to tell a folder the file cannot be made
-    // in from a file that cannot be read.
-    const Status opened = db.connect();
+    // leaves the window empty, and the user is told once it shows.
     initDB();
     const Status itemsRead = reloadItems().status();
 
@@ -73,7 +69,7 @@ int runApplication(int& argc, char** argv, const StartupOptions& options)
 
     MainWindow w(link);
     w.show();
-    reportStartupProblems(w, opened, itemsRead);
+    reportStartupProblems(w, itemsRead);
     if (options.windowShown) {
         options.windowShown(w);
     }

@@ -13,8 +13,8 @@ QString unreadDataMessage(const std::string& reason)
 
 QString unusableFolderMessage(const QString& folder, const std::string& reason)
 {
-    return QStringLiteral("The price list cannot be kept in the folder \"") + QDir::toNativeSeparators(folder) +
-           QStringLiteral("\": ") + QString::fromStdString(reason) +
+    return QStringLiteral("The price list cannot be kept in the folder \"") +
+           QDir::toNativeSeparators(folder) + QStringLiteral("\": ") + QString::fromStdString(reason) +
            QStringLiteral(".\n\nStart the program from a folder you can write to.");
 }
 

@@ -76,10 +76,6 @@ public:
     // serialized connection; the file is not touched.
     static Result<Database> open(std::string_view driverName, std::string dataSourceName);
 
-    // Opens the connection now, as the first statement would; succeeds at
-    // once while it is open. Fails when the file cannot be opened or made.
-    Status connect();
-
     // The data source name the handle was made for.
     const std::string& path() const { return m_path; }
 
@@ -115,6 +111,7 @@ private:
         void operator()(sqlite3* connection) const;
     };
     explicit Database(std::string path);
+    Status connect();
     Error openingError(sqlite3* connection, int code) const;
     Status stillTheFileOpened();
     Error fileGone() const;

@@ -13,8 +13,8 @@ std::optional<FileIdentity> fileIdentity(const std::string& path)
     }
     // Opened for no access at all, sharing everything, so that looking
     // never stands in the way of SQLite or of anyone else.
-    HANDLE file = CreateFileW(wide->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(wide->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return std::nullopt;
     }
@@ -25,7 +25,8 @@ std::optional<FileIdentity> fileIdentity(const std::string& path)
         return std::nullopt;
     }
     return FileIdentity{information.dwVolumeSerialNumber,
-                        static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow};
+                        static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 |
+                            information.nFileIndexLow};
 }
 
 unsigned long openFailure(const std::string& path)
