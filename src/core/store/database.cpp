@@ -350,6 +350,11 @@ std::int64_t Database::lastInsertId() const
     return m_connection ? sqlite3_last_insert_rowid(m_connection.get()) : 0;
 }
 
+bool Database::transactionOpen() const
+{
+    return m_connection && sqlite3_get_autocommit(m_connection.get()) == 0;
+}
+
 Status Database::begin()
 {
     return execute("BEGIN");

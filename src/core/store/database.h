@@ -94,7 +94,13 @@ public:
 
     // Runs `body` inside one transaction: committed when it succeeds, rolled
     // back when it fails, so either all of its statements stick or none do.
+    // Inside a transaction already, `body` becomes part of that one, which
+    // its owner commits or rolls back.
     template <class Body> Status inTransaction(Body&& body);
+
+    // Whether a transaction is open on the connection, which what is read
+    // or changed now belongs to until it is committed or rolled back.
+    bool transactionOpen() const;
 
     // How many rows the last INSERT, UPDATE or DELETE changed.
     int changes() const;
@@ -128,6 +134,9 @@ private:
 
 template <class Body> Status Database::inTransaction(Body&& body)
 {
+    if (transactionOpen()) {
+        return body();
+    }
     if (Status started = begin(); !started) {
         return started;
     }

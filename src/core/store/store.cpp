@@ -89,9 +89,12 @@ void initDB()
 
 Result<ItemsReload> reloadItems()
 {
+    // Inside a caller's transaction, what is read may yet be rolled back:
+    // it is read in full and not trusted by the next reload.
+    const bool provisional = db.transactionOpen();
     // After this program's own changes alone, those are all that changed.
     const bool ownChanges = itemListSync.hasOwnChanges();
-    if (itemListSync.applyOwnChanges(db, items)) {
+    if (!provisional && itemListSync.applyOwnChanges(db, items)) {
         return ownChanges ? ItemsReload::Changed : ItemsReload::Unchanged;
     }
     Result<FullRead> read = readWholeList();
@@ -100,7 +103,11 @@ Result<ItemsReload> reloadItems()
         std::cout << "Error loading items: " << read.message() << '\n' << std::flush;
         return Error{read.message()};
     }
-    itemListSync.fullyRead(db, *read);
+    if (provisional) {
+        itemListSync.forget();
+    } else {
+        itemListSync.fullyRead(db, *read);
+    }
     items = std::move(read->list);
     return ItemsReload::Changed;
 }

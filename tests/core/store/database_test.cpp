@@ -266,6 +266,34 @@ TEST_F(DatabaseTest, RefusedCommitLeavesNoTransactionOpen)
     EXPECT_EQ(other.rows("SELECT name FROM business"), (Rows{{"Second try"}}));
 }
 
+// A reload reads in a transaction of its own; called where a caller's
+// transaction is open, it reads as part of that one.
+TEST_F(DatabaseTest, ATransactionInsideAnotherBelongsToIt)
+{
+    initDB();
+    const Status outer = db.inTransaction([] {
+        if (Status added = addItem("Salt", 1.0); !added) {
+            return added;
+        }
+        const Result<ItemsReload> reloaded = reloadItems();
+        if (!reloaded) {
+            return reloaded.status();
+        }
+        EXPECT_EQ(items.size(), 1u);
+        return Status(Error{"stop here"});
+    });
+    EXPECT_EQ(outer.message(), "stop here");
+
+    RawConnection raw;
+    EXPECT_EQ(raw.rows("SELECT count(*) FROM items"), (Rows{{"0"}}));
+    ASSERT_TRUE(addItem("Rice", 2.0).ok());
+    EXPECT_EQ(raw.rows("SELECT item FROM items"), (Rows{{"Rice"}}));
+    // The list read inside the rolled-back transaction is not built on.
+    loadItemsFromDB();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].Item, "Rice");
+}
+
 TEST_F(DatabaseTest, FailedTransactionLeavesNothingBehind)
 {
     initDB();

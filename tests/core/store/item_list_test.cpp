@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "damaged_file.h"
@@ -146,6 +147,22 @@ TEST_F(ItemListTest, OwnChangesToTwoDigitKeysMatchAFullRead)
         {"remove 10", "change 11 Eleven", "change 9 Nine", "remove 2", "add Last"});
     EXPECT_EQ(items.size(), 11u);
 }
+
+#if PRICELIST_CHECKS && GTEST_HAS_DEATH_TEST
+// The row-by-row sync finds entries by binary search over the keys; a list
+// in any other order is caught where that is relied on.
+TEST_F(ItemListTest, ListOutOfKeyOrderStopsTheRowByRowSync)
+{
+    initDB();
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(addNumbered(i).ok());
+    }
+    loadItemsFromDB();
+    ASSERT_TRUE(removeItem("2").ok());
+    std::swap(items[0], items[2]);
+    EXPECT_DEATH(loadItemsFromDB(), "the item list is in ascending key order");
+}
+#endif
 
 // A file made or changed by another tool that breaks what the row-by-row
 // reload assumes: each step's own change must still leave the list exactly
