@@ -20,7 +20,9 @@ struct StartupOptions {
 };
 
 // The program's start-up and run: opens the store, creates its tables, loads
-// the items, builds and shows the window and runs until it is closed.
+// the items, builds and shows the window and runs until it is closed. When
+// the database could not be opened or its data not read, an error dialog
+// over the shown window says so.
 // Returns the exit status: 0 after the window closed, 2 when the database
 // handle cannot be made (the reason goes to standard error).
 int runApplication(int& argc, char** argv, const StartupOptions& options = {});

@@ -12,6 +12,7 @@
 #include "pdf/images/logo_file.h"
 #include "store/store.h"
 #include "text_entry.h"
+#include "unread_data.h"
 
 namespace pricelist::ui {
 namespace {
@@ -97,8 +98,25 @@ DetailsTab::DetailsTab(QWidget* w, QWidget* parent)
 
 void DetailsTab::load()
 {
-    m_stored = storedDetails();
+    Result<BusinessDetails> details = readBusinessDetails();
+    m_unreadReason = details ? std::string() : details.message();
+    m_stored = details ? std::move(details).value() : BusinessDetails{};
     showBusinessDetails(m_stored, m_name, m_address, m_phone, m_postal, m_logo);
+}
+
+void DetailsTab::readAgain()
+{
+    Result<BusinessDetails> details = readBusinessDetails();
+    if (!details) {
+        showError(m_window, unreadDataMessage(details.message()));
+        return;
+    }
+    m_unreadReason.clear();
+    m_stored = std::move(details).value();
+    showBusinessDetails(m_stored, m_name, m_address, m_phone, m_postal, m_logo);
+    showInformation(m_window, QStringLiteral("Details read"),
+                    QStringLiteral("The stored business details could be read now and are shown. "
+                                   "Check them, then save again."));
 }
 
 void DetailsTab::uploadLogo()
@@ -124,6 +142,11 @@ void DetailsTab::logoPicked(const QString& path)
 
 void DetailsTab::save()
 {
+    // Saved over details never read, the fields left empty would wipe them.
+    if (!m_unreadReason.empty()) {
+        readAgain();
+        return;
+    }
     const BusinessDetails details{
         storedText(m_name->text(), m_stored.name),   storedText(m_address->text(), m_stored.address),
         storedText(m_phone->text(), m_stored.phone), storedText(m_postal->text(), m_stored.postal),

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <string>
+
 #include "models/business_details.h"
 
 class QFileDialog;
@@ -36,18 +38,26 @@ public:
     QPushButton* selectLogoBtn() const { return m_selectLogo; }
     QPushButton* saveBusinessBtn() const { return m_saveBusiness; }
 
-    // Fills the form from the store (see loadBusinessDetails).
+    // Fills the form from the store (see loadBusinessDetails) and keeps
+    // whether that read failed.
     void load();
+
+    // Why the stored details could not be read when the form was filled;
+    // empty when they were. While they are unread, "Save Business Details"
+    // reads them again instead of saving over them.
+    const std::string& unreadReason() const { return m_unreadReason; }
 
 private:
     void uploadLogo();
     void logoPicked(const QString& path);
     void save();
+    void readAgain();
 
     QWidget* m_window;
     // What the form was filled from: a field the user leaves as it is saves
     // these bytes unchanged.
     BusinessDetails m_stored;
+    std::string m_unreadReason;
     QLineEdit* m_name;
     QLineEdit* m_address;
     QLineEdit* m_phone;

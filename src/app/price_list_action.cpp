@@ -4,7 +4,9 @@
 
 #include "dialogs.h"
 #include "document/price_list.h"
+#include "items/price_list_table.h"
 #include "store/store.h"
+#include "unread_data.h"
 
 namespace pricelist::ui {
 
@@ -17,6 +19,17 @@ void generatePriceList(QWidget* w)
     if (!details) {
         showError(w, QString::fromStdString(details.message()));
         return;
+    }
+    // Another program may have changed the items since they were last
+    // read; a list that cannot be read now is not printed at all, rather
+    // than in part or as it was.
+    const Result<ItemsReload> read = reloadItems();
+    if (!read) {
+        showError(w, unreadDataMessage(read.message()));
+        return;
+    }
+    if (*read == ItemsReload::Changed) {
+        refreshPriceListTable();
     }
     if (const Status written = writePriceList(*details, items, priceListFileName); !written) {
         showError(w, QString::fromStdString(written.message()));

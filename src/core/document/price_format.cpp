@@ -38,6 +38,9 @@ std::string formatPrice(double price)
 
 std::string printedPrice(std::string_view stored)
 {
+    if (stored.empty()) {
+        return {};
+    }
     // Up to 13 integer digits, a double is within a thousandth of the
     // decimal it was read from, so rounding it to cents gives the decimal's
     // own digits back.

@@ -15,7 +15,8 @@ std::string formatPrice(double price);
 // A stored price text as the price list prints it: what formatPrice gives
 // for parseFloat's reading of it. A plain decimal of up to 13 integer digits
 // and 2 decimals keeps its digits, as the round trip through the nearest
-// double would, without making that trip.
+// double would, without making that trip. An empty text, which is how the
+// store gives a NULL another tool left, prints empty, as the table shows it.
 std::string printedPrice(std::string_view stored);
 
 // The host of a web address: without scheme, user, port, path, query or

@@ -155,6 +155,16 @@ bool Cursor::next()
 
 Status Cursor::read(std::initializer_list<std::string*> columns) const
 {
+    return readRow(columns, false);
+}
+
+Status Cursor::readNullAsEmpty(std::initializer_list<std::string*> columns) const
+{
+    return readRow(columns, true);
+}
+
+Status Cursor::readRow(std::initializer_list<std::string*> columns, bool nullAsEmpty) const
+{
     if (!m_statement || m_pending || m_lastStep != SQLITE_ROW) {
         return Error{"no row to read"};
     }
@@ -172,12 +182,15 @@ Status Cursor::read(std::initializer_list<std::string*> columns) const
     int column = 0;
     for (std::string* target : columns) {
         sqlite3_value* value = sqlite3_column_value(statement, column);
-        if (sqlite3_value_type(value) == SQLITE_NULL) {
+        if (sqlite3_value_type(value) != SQLITE_NULL) {
+            readText(value, *target);
+        } else if (nullAsEmpty) {
+            target->clear();
+        } else {
             const char* name = sqlite3_column_name(statement, column);
             return Error{"cannot read NULL as text in column " + std::to_string(column) + " (" +
                          (name ? name : "?") + ")"};
         }
-        readText(value, *target);
         ++column;
     }
     return Status::success();
@@ -217,8 +230,11 @@ Result<Database> Database::open(std::string_view driverName, std::string dataSou
 
 Status Database::connect()
 {
+    if (m_fileGone) {
+        return fileGone();
+    }
     if (m_connection) {
-        return Status::success();
+        return stillTheFileOpened();
     }
     if (m_path.empty()) {
         return Error{"no database file given"};
@@ -230,7 +246,7 @@ Status Database::connect()
     // Owned even when opening failed: SQLite hands out a handle that carries the error.
     std::unique_ptr<sqlite3, Closer> connection(raw);
     if (code != SQLITE_OK) {
-        return errorFrom(raw, code);
+        return openingError(raw, code);
     }
     for (std::string_view pragma : sql::connectionPragmas) {
         if (Status set = runOn(raw, pragma); !set) {
@@ -240,7 +256,37 @@ Status Database::connect()
     static std::uint64_t connectionsOpened = 0;
     m_connection = std::move(connection);
     m_connectionNumber = ++connectionsOpened;
+    m_opened = fileIdentity(m_path);
     return Status::success();
+}
+
+Error Database::openingError(sqlite3* connection, int code) const
+{
+    if ((code & 0xff) == SQLITE_CANTOPEN) {
+        if (const unsigned long reason = openFailure(m_path); reason != 0) {
+            return Error{std::string(sqlite3_errstr(code)) + ": " + systemErrorMessage(reason)};
+        }
+    }
+    return errorFrom(connection, code);
+}
+
+Status Database::stillTheFileOpened()
+{
+    if (fileIdentity(m_path) == m_opened) {
+        return Status::success();
+    }
+    // SQLite would go on with the file it holds open, which no one else sees
+    // any more; a file made anew at the path would lack the tables.
+    m_connection.reset();
+    m_connectionNumber = 0;
+    m_fileGone = true;
+    return fileGone();
+}
+
+Error Database::fileGone() const
+{
+    return Error{"the database file " + m_path +
+                 " was removed or replaced while the program was running; start the program again"};
 }
 
 Status Database::execute(std::string_view sql, std::initializer_list<Param> params)
@@ -302,6 +348,11 @@ std::int64_t Database::totalChanges() const
 std::int64_t Database::lastInsertId() const
 {
     return m_connection ? sqlite3_last_insert_rowid(m_connection.get()) : 0;
+}
+
+bool Database::transactionOpen() const
+{
+    return m_connection && sqlite3_get_autocommit(m_connection.get()) == 0;
 }
 
 Status Database::begin()

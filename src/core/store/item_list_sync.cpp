@@ -1,8 +1,11 @@
 #include "store/item_list_sync.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <string_view>
 
+#include "expect.h"
 #include "store/statements.h"
 
 namespace pricelist {
@@ -18,18 +21,33 @@ Result<std::string> dataVersionOf(Database& database)
     return version;
 }
 
-// Keys are positive integers in decimal, so a shorter text is a smaller key.
-bool keyBefore(std::string_view a, std::string_view b)
+// The row key that `id` spells; a text that is no key (which SQLite never
+// gives) sorts first.
+std::int64_t keyOf(std::string_view id)
 {
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
+    std::int64_t key = INT64_MIN;
+    std::from_chars(id.data(), id.data() + id.size(), key);
+    return key;
+}
+
+bool keysAscending(const std::vector<Item>& list)
+{
+    return std::adjacent_find(list.begin(), list.end(),
+                              [](const Item& a, const Item& b) { return !keyBefore(a, b); }) == list.end();
+}
+
+// Where the entry with key `id` is, or would go, in a list in ascending key order.
+std::vector<Item>::iterator placeOf(std::vector<Item>& list, const std::string& id)
+{
+    const std::int64_t key = keyOf(id);
+    return std::lower_bound(list.begin(), list.end(), key,
+                            [](const Item& item, std::int64_t wanted) { return keyOf(item.ID) < wanted; });
 }
 
 // The entry with key `id` in a list in ascending key order, or end().
 std::vector<Item>::iterator findEntry(std::vector<Item>& list, const std::string& id)
 {
-    auto found = std::lower_bound(list.begin(), list.end(), id, [](const Item& item, const std::string& key) {
-        return keyBefore(item.ID, key);
-    });
+    auto found = placeOf(list, id);
     return found != list.end() && found->ID == id ? found : list.end();
 }
 
@@ -41,12 +59,15 @@ bool readEntry(Database& database, const std::string& id, Item& entry)
         return false;
     }
     entry = Item{};
-    // A NULL price leaves Price empty, as the full read does.
-    ignoreResult(row->read({&entry.ID, &entry.Item, &entry.Price}));
-    return true;
+    return row->readNullAsEmpty({&entry.ID, &entry.Item, &entry.Price}).ok();
 }
 
 }  // namespace
+
+bool keyBefore(const Item& a, const Item& b)
+{
+    return keyOf(a.ID) < keyOf(b.ID);
+}
 
 void ItemListSync::beforeChange(const Database& database)
 {
@@ -55,10 +76,17 @@ void ItemListSync::beforeChange(const Database& database)
 
 void ItemListSync::record(const Database& database, Kind kind, std::string id)
 {
-    if (m_inStep) {
-        m_changes.push_back({kind, std::move(id)});
-        m_totalChanges = database.totalChanges();
+    // The total counts the rows a trigger changed as well; the statement's
+    // own count does not.
+    const std::int64_t changed = database.totalChanges() - m_totalChanges;
+    const std::int64_t expected = kind == Kind::Added ? 1 : database.changes();
+    if (!m_inStep || changed != expected || changed != database.changes() || changed > 1) {
+        m_inStep = false;
+        m_known = false;
+        return;
     }
+    m_changes.push_back({kind, std::move(id)});
+    m_totalChanges = database.totalChanges();
 }
 
 void ItemListSync::itemAdded(const Database& database)
@@ -94,6 +122,8 @@ bool ItemListSync::applyOwnChanges(Database& database, std::vector<Item>& list)
     if (!version || *version != m_dataVersion) {
         return false;
     }
+    // The changes are found and placed by binary search over the keys.
+    PRICELIST_EXPECT(keysAscending(list), "the item list is in ascending key order");
     for (const Change& change : m_changes) {
         if (!apply(database, change, list)) {
             return false;
@@ -116,28 +146,33 @@ bool ItemListSync::apply(Database& database, const Change& change, std::vector<I
     if (!readEntry(database, change.id, entry)) {
         return false;
     }
-    // A new key is the largest yet, so a new entry goes last, as a full read
-    // would put it.
+    auto place = placeOf(list, change.id);
+    const bool stored = place != list.end() && place->ID == change.id;
     if (change.kind == Kind::Added) {
-        list.push_back(std::move(entry));
+        if (stored) {
+            return false;
+        }
+        // A new key is normally the largest yet and goes last; a table
+        // without AUTOINCREMENT whose largest key is taken gives a free
+        // one anywhere, and a full read would put it in its key's place.
+        list.insert(place, std::move(entry));
         return true;
     }
-    auto stored = findEntry(list, change.id);
-    if (stored == list.end()) {
+    if (!stored) {
         return false;
     }
-    *stored = std::move(entry);
+    *place = std::move(entry);
     return true;
 }
 
-void ItemListSync::fullyRead(Database& database, const std::vector<Item>& list)
+void ItemListSync::fullyRead(const Database& database, const FullRead& read)
 {
-    Result<std::string> version = dataVersionOf(database);
-    m_known = version.ok();
+    // Read in another order than by key, the list cannot be searched by key.
+    m_known = read.plainTable && keysAscending(read.list);
     m_connection = database.connection();
-    m_dataVersion = version ? *version : std::string();
+    m_dataVersion = read.dataVersion;
     m_totalChanges = database.totalChanges();
-    m_size = list.size();
+    m_size = read.list.size();
     m_changes.clear();
 }
 

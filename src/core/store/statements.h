@@ -37,6 +37,17 @@ inline constexpr std::string_view selectItem = "SELECT id, item, price FROM item
 // No parameters; one row: a number that changes when another connection
 // commits a change to the file.
 inline constexpr std::string_view dataVersion = "PRAGMA data_version";
+// No parameters; one row: how many triggers the file holds and indexes the
+// items table has. Any of them can make a change of one row change others
+// (a trigger, a UNIQUE ... ON CONFLICT REPLACE) or make SQLite read the items
+// in another order than by key (a covering index).
+inline constexpr std::string_view countItemSideRules =
+    "SELECT count(*) FROM sqlite_master WHERE type = 'trigger' OR (type = 'index' AND tbl_name = 'items')";
+// No parameters; one row: 1 when the items table has used up its keys, so
+// SQLite can give a new row none ("database or disk is full"), else 0.
+inline constexpr std::string_view itemKeysUsedUp =
+    "SELECT EXISTS(SELECT 1 FROM items WHERE id = 9223372036854775807)"
+    " OR EXISTS(SELECT 1 FROM sqlite_sequence WHERE name = 'items' AND seq >= 9223372036854775807)";
 // name (text), price (float)
 inline constexpr std::string_view insertItem = "INSERT INTO items(item, price) VALUES(?, ?)";
 // name (text), price (float), ID (text)

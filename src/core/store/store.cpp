@@ -16,16 +16,65 @@ namespace {
 ItemListSync itemListSync;
 
 // How many items the table holds, so that the list is sized once rather than
-// grown (and moved) a dozen times on a full read; 0 when it cannot be told.
-std::size_t storedItemCount()
+// grown (and moved) a dozen times on a full read.
+Result<std::size_t> storedItemCount()
 {
     std::string text;
-    std::size_t count = 0;
-    if (!db.queryRow(sql::countItems, {&text})) {
-        return 0;
+    if (Status counted = db.queryRow(sql::countItems, {&text}); !counted) {
+        return Error{counted.message()};
     }
+    std::size_t count = 0;
     std::from_chars(text.data(), text.data() + text.size(), count);
     return count;
+}
+
+Status readRows(std::vector<Item>& list)
+{
+    Result<Cursor> rows = db.query(sql::selectItems);
+    if (!rows) {
+        return rows.status();
+    }
+    while (rows->next()) {
+        Item item;
+        // A NULL stored by another tool reads as empty, as the table shows it.
+        ignoreResult(rows->readNullAsEmpty({&item.ID, &item.Item, &item.Price}));
+        list.push_back(std::move(item));
+    }
+    return rows->status();
+}
+
+// Reads the version, the file's rules and the rows in one read transaction,
+// the version first: a commit by another program is then either in all of
+// them or in none, and never counted as seen while missing from the list.
+Result<FullRead> readWholeList()
+{
+    FullRead read;
+    Status outcome = db.inTransaction([&read]() -> Status {
+        std::string sideRules;
+        if (Status version = db.queryRow(sql::dataVersion, {&read.dataVersion}); !version) {
+            return version;
+        }
+        if (Status rules = db.queryRow(sql::countItemSideRules, {&sideRules}); !rules) {
+            return rules;
+        }
+        read.plainTable = sideRules == "0";
+        Result<std::size_t> count = storedItemCount();
+        if (!count) {
+            return count.status();
+        }
+        read.list.reserve(*count);
+        return readRows(read.list);
+    });
+    if (!outcome) {
+        return Error{outcome.message()};
+    }
+    return read;
+}
+
+bool itemKeysUsedUp()
+{
+    std::string usedUp;
+    return db.queryRow(sql::itemKeysUsedUp, {&usedUp}).ok() && usedUp == "1";
 }
 
 }  // namespace
@@ -38,31 +87,35 @@ void initDB()
     ignoreResult(db.execute(sql::createItemsTable));
 }
 
+Result<ItemsReload> reloadItems()
+{
+    // Inside a caller's transaction, what is read may yet be rolled back:
+    // it is read in full and not trusted by the next reload.
+    const bool provisional = db.transactionOpen();
+    // After this program's own changes alone, those are all that changed.
+    const bool ownChanges = itemListSync.hasOwnChanges();
+    if (!provisional && itemListSync.applyOwnChanges(db, items)) {
+        return ownChanges ? ItemsReload::Changed : ItemsReload::Unchanged;
+    }
+    Result<FullRead> read = readWholeList();
+    if (!read) {
+        itemListSync.forget();
+        std::cout << "Error loading items: " << read.message() << '\n' << std::flush;
+        return Error{read.message()};
+    }
+    if (provisional) {
+        itemListSync.forget();
+    } else {
+        itemListSync.fullyRead(db, *read);
+    }
+    items = std::move(read->list);
+    return ItemsReload::Changed;
+}
+
 void loadItemsFromDB()
 {
-    // After this program's own changes alone, those are all that changed.
-    if (itemListSync.applyOwnChanges(db, items)) {
-        return;
-    }
-    Result<Cursor> rows = db.query(sql::selectItems);
-    if (!rows) {
-        itemListSync.forget();
-        std::cout << "Error loading items: " << rows.message() << '\n' << std::flush;
-        return;
-    }
-    items.clear();
-    items.reserve(storedItemCount());
-    while (rows->next()) {
-        Item item;
-        // A NULL price leaves Price empty with ID and Item already read.
-        ignoreResult(rows->read({&item.ID, &item.Item, &item.Price}));
-        items.push_back(std::move(item));
-    }
-    if (rows->status()) {
-        itemListSync.fullyRead(db, items);
-    } else {
-        itemListSync.forget();
-    }
+    // The line on standard output tells a failure.
+    ignoreResult(reloadItems());
 }
 
 Status addItem(const std::string& name, double price)
@@ -71,6 +124,10 @@ Status addItem(const std::string& name, double price)
     Status added = db.execute(sql::insertItem, {name, price});
     if (added) {
         itemListSync.itemAdded(db);
+    } else if (itemKeysUsedUp()) {
+        // SQLite says "database or disk is full" here, which sends the user
+        // looking for disk space that is there.
+        return Error{"the item list has no more room for ids"};
     }
     return added;
 }

@@ -13,15 +13,23 @@ namespace pricelist {
 extern Database db;
 
 // The process-wide item list, in the order the store returns the rows.
-// Replaced as a whole by each successful loadItemsFromDB.
+// Changed only by a successful reloadItems.
 extern std::vector<Item> items;
 
 // Creates the tables `business` and `items` where they are missing; the
 // outcome is not examined.
 void initDB();
 
-// Rebuilds `items` from the table. On failure writes
-// "Error loading items: <error>" to standard output and leaves `items` as it was.
+// What a reload did to `items`.
+enum class ItemsReload { Unchanged, Changed };
+
+// Brings `items` up to what the table holds: replaced only by a complete
+// read, or brought up to date by this program's own changes when nothing
+// else wrote. On failure writes "Error loading items: <error>" to standard
+// output, leaves `items` as it was and gives the error.
+Result<ItemsReload> reloadItems();
+
+// reloadItems() for the callers that leave its failure to the line it writes.
 void loadItemsFromDB();
 
 // Stores a new entry at the end of the list. `price` is kept as SQLite's

@@ -76,6 +76,7 @@ private slots:
     void withoutItemsShowsOnlyTheHeaderRow();
     void showsEachEntryAsHeld();
     void modelKeepsItsPromises();
+    void aRowPastAListThatShrankShowsNothing();
     void onlyRowsInViewHaveButtonsAndEachActsOnItsRow();
     void aReusedCellShowsOnlyWhatItsNewRowNeeds();
     void deletingTheOnlyItemLeavesTheHeaderRow();
@@ -138,6 +139,26 @@ void ItemsTableTest::modelKeepsItsPromises()
     runBehindTheProgramsBack("DELETE FROM items WHERE item = 'Sugar 1kg'");
     ui::itemsChanged();
     QCOMPARE(priceListTable->model()->rowCount(), 2);
+}
+
+// A view may ask for a row it was told of before the list shrank and the
+// model was told so.
+void ItemsTableTest::aRowPastAListThatShrankShowsNothing()
+{
+    m_fixture.store("Sugar 1kg", 200);
+    m_fixture.store("Salt", 30);
+    m_fixture.store("Rice", 150);
+    const QAbstractItemModel* model = priceListTable->model();
+    const QModelIndex lastName = model->index(3, 0);
+    const QModelIndex lastPrice = model->index(3, 1);
+    QVERIFY(lastName.isValid() && lastPrice.isValid());
+
+    items.resize(1);
+    QVERIFY(!model->data(lastName).isValid());
+    QVERIFY(!model->data(lastPrice).isValid());
+    QCOMPARE(model->data(model->index(1, 0)).toString(), QStringLiteral("Sugar 1kg"));
+    ui::itemsChanged();
+    QCOMPARE(model->rowCount(), 4);
 }
 
 void ItemsTableTest::onlyRowsInViewHaveButtonsAndEachActsOnItsRow()

@@ -21,8 +21,10 @@
 #include <cerrno>
 #endif
 
+#include "damaged_file.h"
 #include "details_tab.h"
 #include "price_list_action.h"
+#include "raw_connection.h"
 #include "recording_presenter.h"
 #include "scratch_store.h"
 #include "store/store.h"
@@ -103,6 +105,9 @@ private slots:
     void hostilePickIsRefusedAtOnce();
     void untouchedFieldsAreSavedAsStored();
     void aLockedStoreWritesNoPriceList();
+    void detailsUnreadAtLoadAreNotSavedOver();
+    void aDamagedItemsTableWritesNoPriceList();
+    void anotherProgramsChangesArePrinted();
     void failingInsertKeepsThePreviousRow();
     void nullColumnStopsTheReading();
     void fileDialogListsImagesInAnyCase();
@@ -351,6 +356,110 @@ void DetailsTabTest::aLockedStoreWritesNoPriceList()
     QCOMPARE(dialogs.shown[0].title, QStringLiteral("Error"));
     QCOMPARE(dialogs.shown[0].text, QStringLiteral("Database is locked"));
     QCOMPARE(QFileInfo(m_store->path("Pricelist.pdf")).size(), qint64(0));
+}
+
+// The details could not be read when the form was filled (another program
+// held the file): saving what the form shows would wipe them, so "Save"
+// reads them first and shows them, and saves only a form filled from them.
+void DetailsTabTest::detailsUnreadAtLoadAreNotSavedOver()
+{
+    QVERIFY(saveBusinessDetails({"Duka Kubwa", "12 Moi Avenue", "0711", "Box 1", "/l.png"}));
+    QVERIFY(db.execute("PRAGMA busy_timeout = 100"));  // the lock need not cost 5 s a read
+    testing::RawConnection other;
+    QVERIFY(other.query("BEGIN EXCLUSIVE").ok());
+    RecordingPresenter dialogs;
+    ui::DetailsTab tab(m_window.get());
+    tab.load();
+    QCOMPARE(tab.unreadReason(), std::string("database is locked"));
+    QCOMPARE(shown(tab), QStringList({"", "", "", "", ""}));
+
+    tab.bPhone()->setText("0722");
+    QTest::mouseClick(tab.saveBusinessBtn(), Qt::LeftButton);
+    QCOMPARE(dialogs.shown.size(), qsizetype(1));
+    QCOMPARE(dialogs.shown[0].title, QStringLiteral("Error"));
+    QVERIFY2(dialogs.shown[0].text.startsWith("The stored data could not be read: database is locked."),
+             qPrintable(dialogs.shown[0].text));
+    QVERIFY(other.query("ROLLBACK").ok());
+
+    QTest::mouseClick(tab.saveBusinessBtn(), Qt::LeftButton);
+    QCOMPARE(dialogs.shown.size(), qsizetype(2));
+    QCOMPARE(dialogs.shown[1].title, QStringLiteral("Details read"));
+    QCOMPARE(shown(tab), QStringList({"Duka Kubwa", "12 Moi Avenue", "0711", "Box 1", "/l.png"}));
+    const auto stored = storedRows();
+    QVERIFY(stored && stored->size() == 1);
+    QCOMPARE((*stored)[0].name, QStringLiteral("Duka Kubwa"));
+    QCOMPARE((*stored)[0].phone, QStringLiteral("0711"));
+
+    // Read now, the form saves as always.
+    tab.bPhone()->setText("0722");
+    QTest::mouseClick(tab.saveBusinessBtn(), Qt::LeftButton);
+    QCOMPARE(dialogs.shown.size(), qsizetype(3));
+    QCOMPARE(dialogs.shown[2].title, QStringLiteral("Saved"));
+    const auto saved = storedRows();
+    QVERIFY(saved && saved->size() == 1);
+    QCOMPARE((*saved)[0].name, QStringLiteral("Duka Kubwa"));
+    QCOMPARE((*saved)[0].phone, QStringLiteral("0722"));
+}
+
+// A damaged page part way through the items: the price list would show only
+// the rows before it, so none is written and the old file stays.
+void DetailsTabTest::aDamagedItemsTableWritesNoPriceList()
+{
+    QVERIFY(saveBusinessDetails({"Duka Kubwa", "", "", "", ""}));
+    const std::string padding(200, 'x');
+    QVERIFY(db.execute("BEGIN"));
+    for (int i = 0; i < 1000; ++i) {
+        QVERIFY(addItem(std::to_string(i) + padding, i));
+    }
+    QVERIFY(db.execute("COMMIT"));
+    loadItemsFromDB();
+    QCOMPARE(items.size(), std::size_t(1000));
+    touch(m_store->path("Pricelist.pdf"));
+    db = Database();
+    const std::string file = m_store->path("pricelist.db").toStdString();
+    testing::damagePage(file, testing::pageCount(file) / 2 + 2);
+    db = *Database::open("sqlite3", "./pricelist.db");
+
+    RecordingPresenter dialogs;
+    ui::generatePriceList(m_window.get());
+    QCOMPARE(dialogs.shown.size(), qsizetype(1));
+    QCOMPARE(dialogs.shown[0].title, QStringLiteral("Error"));
+    QVERIFY2(dialogs.shown[0].text.startsWith(
+                 "The stored data could not be read: database disk image is malformed."),
+             qPrintable(dialogs.shown[0].text));
+    QCOMPARE(QFileInfo(m_store->path("Pricelist.pdf")).size(), qint64(0));
+    QCOMPARE(items.size(), std::size_t(1000));
+}
+
+// Another program deleted an item, changed a price and renamed the business
+// after the list was read: the price list shows the file as it is now.
+void DetailsTabTest::anotherProgramsChangesArePrinted()
+{
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty()) {
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    }
+    QVERIFY(saveBusinessDetails({"Old Name", "", "", "", ""}));
+    QVERIFY(addItem("Sugar", 200));
+    QVERIFY(addItem("Salt", 30));
+    loadItemsFromDB();
+    {
+        testing::RawConnection other;
+        QVERIFY(other.query("DELETE FROM items WHERE item = 'Salt'").ok());
+        QVERIFY(other.query("UPDATE items SET price = '250.0' WHERE item = 'Sugar'").ok());
+        QVERIFY(other.query("UPDATE business SET name = 'New Name'").ok());
+    }
+
+    RecordingPresenter dialogs;
+    ui::generatePriceList(m_window.get());
+    QCOMPARE(dialogs.shown.size(), qsizetype(1));
+    QCOMPARE(dialogs.shown[0].title, QStringLiteral("Success"));
+    QProcess extract;
+    extract.start(pdftotext, {"-layout", m_store->path("Pricelist.pdf"), "-"});
+    QVERIFY(extract.waitForFinished(30000));
+    const QString text = QString::fromUtf8(extract.readAllStandardOutput());
+    QVERIFY2(text.contains("New Name") && text.contains("250.00"), qPrintable(text));
+    QVERIFY2(!text.contains("Salt") && !text.contains("200.00"), qPrintable(text));
 }
 
 void DetailsTabTest::failingInsertKeepsThePreviousRow()

@@ -1,12 +1,21 @@
 // The program's start-up as a process: a first start in an empty folder, a
-// database file that cannot be opened, a database handle that cannot be made,
-// and the real executable.
+// database file that cannot be opened, a folder the database cannot be made
+// in, a file another program holds locked, a database handle that cannot be
+// made, and the real executable.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "raw_connection.h"
+#include "status.h"
 #include "store/database.h"
 
 namespace {
@@ -18,10 +27,16 @@ struct Run {
     QString err;
 };
 
-Run runDriver(const QString& folder, const QStringList& arguments = {})
+Run runDriver(const QString& folder, const QStringList& arguments = {},
+              const std::function<void()>& inChild = {})
 {
     QProcess process;
     process.setWorkingDirectory(folder);
+#ifndef _WIN32
+    if (inChild) {
+        process.setChildProcessModifier(inChild);
+    }
+#endif
     process.start(QStringLiteral(STARTUP_DRIVER), arguments);
     Run run;
     if (!process.waitForFinished(60000)) {
@@ -59,6 +74,25 @@ QStringList tablesOf(const QString& path)
     return names;
 }
 
+// What the start-up says of a folder the database cannot be made in.
+QString unusableFolderLine(const QString& folder, const QString& reason)
+{
+    return "error: The price list cannot be kept in the folder \"" + QDir::toNativeSeparators(folder) +
+           "\": " + reason + ".  Start the program from a folder you can write to.";
+}
+
+#ifndef _WIN32
+// Makes the started program an ordinary user where the tests run as root,
+// whom no folder's permissions stop.
+void runAsOrdinaryUser()
+{
+    if (::geteuid() == 0) {
+        pricelist::ignoreResult(::setgid(65534));  // a failure shows as the test's own failure
+        pricelist::ignoreResult(::setuid(65534));
+    }
+}
+#endif
+
 }  // namespace
 
 class StartupTest : public QObject {
@@ -67,6 +101,9 @@ class StartupTest : public QObject {
 private slots:
     void firstStartCreatesTheDatabase();
     void unopenableDatabaseStillOpensTheWindow();
+    void folderThatCannotHoldTheDatabaseIsNamed_data();
+    void folderThatCannotHoldTheDatabaseIsNamed();
+    void lockedStoreIsReportedOnceTheWindowShows();
     void handleThatCannotBeMadeExitsWithTwo();
     void realProgramCreatesTheDatabase();
 };
@@ -95,12 +132,81 @@ void StartupTest::unopenableDatabaseStillOpensTheWindow()
     QCOMPARE(run.exitStatus, QProcess::NormalExit);
     QCOMPARE(run.exitCode, 0);
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.size(), 3);
     QVERIFY2(lines.contains("window: Price List - Doded Dadedi, tab: Details"), qPrintable(run.out));
+#ifndef _WIN32
+    QVERIFY2(lines.contains(unusableFolderLine(QDir(folder.path()).absolutePath(), "Is a directory")),
+             qPrintable(run.out));
+#endif
     const auto loading = std::find_if(lines.begin(), lines.end(), [](const QString& line) {
         return line.startsWith("Error loading items: ");
     });
     QVERIFY2(loading != lines.end(), qPrintable(run.out));
+}
+
+void StartupTest::folderThatCannotHoldTheDatabaseIsNamed_data()
+{
+    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("under a regular file") << false << QStringLiteral("Not a directory");
+#ifndef _WIN32
+    QTest::newRow("read-only folder") << true << QStringLiteral("Permission denied");
+#endif
+}
+
+// The error dialog comes once the window is up, since a program without a
+// console shows nothing written to standard output.
+void StartupTest::folderThatCannotHoldTheDatabaseIsNamed()
+{
+#ifdef _WIN32
+    QSKIP("Windows reports these with its own reasons; the core's tests cover them");
+#else
+    QFETCH(bool, readOnlyFolder);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    QString holder = QDir(folder.path()).absolutePath();
+    QStringList arguments;
+    if (readOnlyFolder) {
+        QVERIFY(::chmod(QFile::encodeName(holder).constData(), 0555) == 0);
+    } else {
+        QFile file(folder.filePath("shop"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        holder += "/shop";
+        arguments = QStringList{"sqlite3", "shop/pricelist.db"};
+    }
+
+    const Run run = runDriver(folder.path(), arguments, readOnlyFolder ? runAsOrdinaryUser : nullptr);
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], "Error loading items: unable to open database file: " + reason);
+    QCOMPARE(lines[1], unusableFolderLine(holder, reason));
+    QCOMPARE(lines[2], QStringLiteral("window: Price List - Doded Dadedi, tab: Details"));
+    QVERIFY(QDir(folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size() <= 1);
+#endif
+}
+
+// Another program holds the file longer than the busy timeout while the
+// program starts: the window opens empty, and says why.
+void StartupTest::lockedStoreIsReportedOnceTheWindowShows()
+{
+    QTemporaryDir folder;
+    QCOMPARE(runDriver(folder.path()).exitCode, 0);  // makes the tables
+    pricelist::testing::RawConnection other(folder.filePath("pricelist.db").toStdString());
+    QVERIFY(other.query("INSERT INTO business(name) VALUES('Duka Kubwa')").ok());
+    QVERIFY(other.query("BEGIN EXCLUSIVE").ok());
+
+    const Run run = runDriver(folder.path());
+    QVERIFY(other.query("ROLLBACK").ok());
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], QStringLiteral("Error loading items: database is locked"));
+    QCOMPARE(lines[1],
+             QStringLiteral("error: The stored data could not be read: database is locked.  Nothing is "
+                            "saved or printed until it is read, so that nothing stored is lost. Close "
+                            "any other program that uses pricelist.db, then try again."));
+    QCOMPARE(lines[2], QStringLiteral("window: Price List - Doded Dadedi, tab: Details"));
 }
 
 void StartupTest::handleThatCannotBeMadeExitsWithTwo()

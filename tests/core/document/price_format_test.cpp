@@ -81,7 +81,6 @@ TEST(PrintedPriceTest, PrintsWhatTheStoredTextReadsAs)
                                "1_000.5",
                                " 12.5",
                                "12.5 ",
-                               "",
                                "abc",
                                "1.2.3",
                                "NaN",
@@ -90,6 +89,9 @@ TEST(PrintedPriceTest, PrintsWhatTheStoredTextReadsAs)
         SCOPED_TRACE(stored);
         EXPECT_EQ(printedPrice(stored), formatPrice(parseFloat(stored)));
     }
+    // The empty text is how the store gives a NULL price, which the table
+    // shows as nothing and the price list too, not as 0.00.
+    EXPECT_EQ(printedPrice(""), "");
     std::uint64_t state = 12345;
     auto next = [&state] { return state = state * 6364136223846793005ULL + 1442695040888963407ULL; };
     for (int i = 0; i < 200000; ++i) {

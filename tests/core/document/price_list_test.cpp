@@ -342,9 +342,9 @@ INSTANTIATE_TEST_SUITE_P(Names, BusinessBlockTest, ::testing::ValuesIn(businessN
 TEST_F(PriceListTest, PricesAsStoredPrint)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"200.0", "200.00"}, {"12.5", "12.50"}, {"-3.0", "-3.00"}, {"2.675", "2.67"},
-        {"0.125", "0.12"},   {"Inf", "+Inf"},   {"-Inf", "-Inf"},  {"NaN", "NaN"},
-        {"", "0.00"},        {"abc", "0.00"},   {"1,200", "0.00"}, {"1e6", "1000000.00"},
+        {"200.0", "200.00"}, {"12.5", "12.50"},     {"-3.0", "-3.00"}, {"2.675", "2.67"}, {"0.125", "0.12"},
+        {"Inf", "+Inf"},     {"-Inf", "-Inf"},      {"NaN", "NaN"},    {"", ""},          {"abc", "0.00"},
+        {"1,200", "0.00"},   {"1e6", "1000000.00"},
     };
     std::vector<Item> rows;
     for (const auto& [stored, printed] : cases) {
@@ -358,9 +358,13 @@ TEST_F(PriceListTest, PricesAsStoredPrint)
             printed.push_back(run.text);
         }
     }
+    // An empty price, which only a NULL stored by another tool gives, prints
+    // as the table shows it: nothing.
     std::vector<std::string> expected;
     for (const auto& stored : cases) {
-        expected.push_back(stored.second);
+        if (!stored.second.empty()) {
+            expected.push_back(stored.second);
+        }
     }
     EXPECT_EQ(printed, expected);
 }

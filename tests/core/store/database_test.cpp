@@ -159,6 +159,56 @@ INSTANTIATE_TEST_SUITE_P(Obstacles, UnopenablePath,
                                                     false, ENOTDIR}),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
+// What another program did to the open database file.
+struct Disappearance {
+    const char* name;
+    void (*act)();
+};
+
+void PrintTo(const Disappearance& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FileGone : public StoreTest, public ::testing::WithParamInterface<Disappearance> {};
+
+// SQLite goes on with the file it holds open ("attempt to write a readonly
+// database" at best); the program says what happened and writes nowhere.
+TEST_P(FileGone, EveryStatementSaysSoAndNothingIsWritten)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows neither removes nor replaces a file SQLite holds open";
+#else
+    fs::create_directory("shop");
+    db = *Database::open("sqlite3", "./shop/pricelist.db");
+    initDB();
+    ASSERT_TRUE(addItem("Sugar", 200.0).ok());
+
+    GetParam().act();
+    const std::string expected = "the database file ./shop/pricelist.db was removed or replaced while the "
+                                 "program was running; start the program again";
+    EXPECT_EQ(addItem("Salt", 30.0).message(), expected);
+    EXPECT_EQ(saveBusinessDetails({"Shop", "", "", "", ""}).message(), expected);
+    EXPECT_EQ(reloadItems().message(), expected);
+    if (fs::exists("shop/pricelist.db")) {
+        RawConnection now("./shop/pricelist.db");
+        Result<Rows> stored = now.query("SELECT count(*) FROM sqlite_master");
+        EXPECT_EQ(stored.ok() ? stored->at(0).at(0) : stored.message(), "0");
+    }
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Disappearances, FileGone,
+                         ::testing::Values(Disappearance{"FileRemoved",
+                                                         [] { fs::remove("shop/pricelist.db"); }},
+                                           Disappearance{"FolderRemoved", [] { fs::remove_all("shop"); }},
+                                           Disappearance{"AnotherFileMovedOverIt",
+                                                         [] {
+                                                             std::ofstream("other.db").flush();
+                                                             fs::rename("other.db", "shop/pricelist.db");
+                                                         }}),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
 TEST_F(DatabaseTest, FileThatIsNoDatabase)
 {
     std::ofstream("pricelist.db") << std::string(4096, 'x');
@@ -190,6 +240,58 @@ TEST_F(DatabaseTest, WaitsForALockThenReportsIt)
     other.rows("ROLLBACK");
     const Status after = db.execute(sql::insertItem, {"Salt", 30.0});
     EXPECT_TRUE(after.ok()) << after.message();
+}
+
+// A COMMIT that cannot take its lock leaves SQLite's transaction open; left
+// so, every later change would go into it and be lost at exit.
+TEST_F(DatabaseTest, RefusedCommitLeavesNoTransactionOpen)
+{
+    initDB();
+    ASSERT_TRUE(saveBusinessDetails({"Old shop", "", "", "", ""}).ok());
+    ASSERT_TRUE(db.execute("PRAGMA busy_timeout = 100").ok());  // the refusal need not take 5 s
+    {
+        RawConnection reader;
+        reader.rows("BEGIN");
+        reader.rows("SELECT count(*) FROM business");  // holds its read lock until the end
+        const Status refused = saveBusinessDetails({"New shop", "", "", "", ""});
+        EXPECT_EQ(refused.message(), "database is locked");
+        reader.rows("COMMIT");
+    }
+
+    ASSERT_TRUE(addItem("Sugar", 200.0).ok());
+    RawConnection other;
+    EXPECT_EQ(other.rows("SELECT item FROM items"), (Rows{{"Sugar"}}));
+    const Status saved = saveBusinessDetails({"Second try", "", "", "", ""});
+    EXPECT_TRUE(saved.ok()) << saved.message();
+    EXPECT_EQ(other.rows("SELECT name FROM business"), (Rows{{"Second try"}}));
+}
+
+// A reload reads in a transaction of its own; called where a caller's
+// transaction is open, it reads as part of that one.
+TEST_F(DatabaseTest, ATransactionInsideAnotherBelongsToIt)
+{
+    initDB();
+    const Status outer = db.inTransaction([] {
+        if (Status added = addItem("Salt", 1.0); !added) {
+            return added;
+        }
+        const Result<ItemsReload> reloaded = reloadItems();
+        if (!reloaded) {
+            return reloaded.status();
+        }
+        EXPECT_EQ(items.size(), 1u);
+        return Status(Error{"stop here"});
+    });
+    EXPECT_EQ(outer.message(), "stop here");
+
+    RawConnection raw;
+    EXPECT_EQ(raw.rows("SELECT count(*) FROM items"), (Rows{{"0"}}));
+    ASSERT_TRUE(addItem("Rice", 2.0).ok());
+    EXPECT_EQ(raw.rows("SELECT item FROM items"), (Rows{{"Rice"}}));
+    // The list read inside the rolled-back transaction is not built on.
+    loadItemsFromDB();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].Item, "Rice");
 }
 
 TEST_F(DatabaseTest, FailedTransactionLeavesNothingBehind)

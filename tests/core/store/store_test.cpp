@@ -170,6 +170,34 @@ TEST_F(StoreTests, ReloadOfAnUnopenableFileKeepsTheListEmpty)
 #endif
 }
 
+// Another tool may leave NULL in either column; the list shows each as
+// empty and still reads the other.
+TEST_F(StoreTests, NullNameOrPriceReadsAsEmpty)
+{
+    initDB();
+    RawConnection().rows("INSERT INTO items(item, price) VALUES(NULL, '5.0'), ('Salt', NULL)");
+    loadItemsFromDB();
+
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].ID, "1");
+    EXPECT_EQ(items[0].Item, "");
+    EXPECT_EQ(items[0].Price, "5.0");
+    EXPECT_EQ(items[1].Item, "Salt");
+    EXPECT_EQ(items[1].Price, "");
+}
+
+// SQLite calls the disk full when AUTOINCREMENT has no key left to give.
+TEST_F(StoreTests, AddAfterTheLargestKeySaysThereIsNoRoomForIds)
+{
+    initDB();
+    ASSERT_TRUE(addTypedItem("Sugar", "200").ok());
+    RawConnection().rows("UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'items'");
+
+    EXPECT_EQ(addTypedItem("Salt", "30").message(), "the item list has no more room for ids");
+    RawConnection raw;
+    EXPECT_EQ(raw.rows("SELECT item FROM items"), (Rows{{"Sugar"}}));
+}
+
 // A price as typed, and the text SQLite stores for the number parseFloat
 // made of it ("<NULL>" where the column holds NULL).
 struct PriceCase {
