@@ -109,8 +109,8 @@ function(pricelist_windows_terms)
     if(NOT terms MATCHES "All rights reserved")
         message(FATAL_ERROR "no licence text found in packaging/linux/copyright")
     endif()
-    string(APPEND terms "\r\nThe program ships free software under its own licences: "
-        "see the licenses folder beside it, and licenses\\README.txt there.\r\n")
+    string(APPEND terms "\r\nPrice List comes with free software, each part under its own licence: "
+        "see licenses\\README.txt beside the program.\r\n")
     file(WRITE ${CMAKE_BINARY_DIR}/windows-terms/LICENSE.txt "${terms}")
     install(FILES ${CMAKE_BINARY_DIR}/windows-terms/LICENSE.txt DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()

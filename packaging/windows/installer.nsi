@@ -88,6 +88,8 @@ Var EarlierVersion
 !define MULTIUSER_INSTALLMODEPAGE_SHOWUSERNAME
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
 !define MUI_PAGE_CUSTOMFUNCTION_PRE SkipWhenInstalled
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW NameTheInstallButton
+!define MUI_DIRECTORYPAGE_TEXT_TOP "${PRODUCT} will be installed in this folder. To install it elsewhere, choose Browse. Choose Install to begin."
 !insertmacro MUI_PAGE_DIRECTORY
 Page custom EarlierInstallPage
 !insertmacro MUI_PAGE_INSTFILES
@@ -154,6 +156,14 @@ Function .onInit
     !insertmacro MULTIUSER_INIT
 FunctionEnd
 
+; The page the user leaves to install is the folder page or, over an earlier
+; install, the page about it; NSIS names only the page right before the
+; installing one "Install", and either may be skipped.
+Function NameTheInstallButton
+    GetDlgItem $0 $HWNDPARENT 1
+    SendMessage $0 ${WM_SETTEXT} 0 "STR:$(^InstallBtn)"
+FunctionEnd
+
 ; An earlier install is replaced where it is.
 Function SkipWhenInstalled
     ${If} $EarlierVersion != ""
@@ -170,6 +180,7 @@ Function EarlierInstallPage
     Pop $0
     ${NSD_CreateLabel} 0 0 100% 100% "Choose Install to replace ${PRODUCT} $EarlierVersion in$\r$\n$INSTDIR$\r$\nwith ${PRODUCT} ${VERSION}.$\r$\n$\r$\nUntil then nothing is changed. Your price lists in your Documents folder are kept as they are."
     Pop $0
+    Call NameTheInstallButton
     nsDialogs::Show
 FunctionEnd
 
