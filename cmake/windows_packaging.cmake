@@ -1,7 +1,8 @@
-# The Windows release: the program with everything it needs beside it (Qt's
-# DLLs and plugins, the MinGW runtime, zlib, Qt's catalogues, the licences of
-# what is shipped), packed by CPack as a portable .zip and an NSIS installer.
-# tools/windows/package.sh builds both into dist/.
+# The Windows release: the program and its launcher with everything they need
+# beside them (Qt's DLLs and plugins, FriBidi, the MinGW runtime, zlib, Qt's
+# catalogues, the program's terms and the licences of what is shipped). CPack
+# packs it as a portable .zip; packaging/windows/installer.nsi makes the
+# installer from the same tree. tools/windows/package.sh builds both into dist/.
 
 # Windows finds DLLs beside the program and Qt finds its plugins in folders
 # beside it: everything sits at the top of the install tree.
@@ -56,6 +57,15 @@ function(pricelist_windows_packaging)
     pricelist_install_stripped(${qtRoot}/plugins/styles/qwindowsvistastyle.dll
         DESTINATION ${CMAKE_INSTALL_BINDIR}/styles)
 
+    # FriBidi is linked as a DLL, beside the program, that users may replace
+    # (its licence, the LGPL 2.1, asks for that).
+    get_directory_property(fribidiPrefix DIRECTORY ${PROJECT_SOURCE_DIR}/src/core DEFINITION FRIBIDI_PREFIX)
+    find_file(fribidiDll libfribidi-0.dll PATHS ${fribidiPrefix}/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+    if(NOT fribidiDll)
+        message(FATAL_ERROR "libfribidi-0.dll not found in ${fribidiPrefix}/bin for the Windows package")
+    endif()
+    pricelist_install_stripped(${fribidiDll} DESTINATION ${CMAKE_INSTALL_BINDIR})
+
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll zlib1.dll)
             pricelist_mingw_runtime_file(path ${dll})
@@ -73,15 +83,45 @@ function(pricelist_windows_packaging)
         endif()
     endforeach()
 
+    pricelist_windows_terms()
     pricelist_windows_licences()
     pricelist_windows_cpack()
+endfunction()
+
+# The program's own terms, from the one place they are written: the Debian
+# package's copyright file (its "Copyright:" line and its licence's text).
+# The installer's licence page shows the same file.
+function(pricelist_windows_terms)
+    file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/linux/copyright lines)
+    set(terms "")
+    set(inLicence OFF)
+    foreach(line IN LISTS lines)
+        if(line MATCHES "^Copyright: (.*)$")
+            string(APPEND terms "Price List (vorir-ivode-vadu)\r\nCopyright ${CMAKE_MATCH_1}\r\n\r\n")
+        elseif(line MATCHES "^License: ")
+            set(inLicence ON)
+        elseif(inLicence AND line MATCHES "^ (.*)$")
+            string(APPEND terms "${CMAKE_MATCH_1}\r\n")
+        else()
+            set(inLicence OFF)
+        endif()
+    endforeach()
+    if(NOT terms MATCHES "All rights reserved")
+        message(FATAL_ERROR "no licence text found in packaging/linux/copyright")
+    endif()
+    string(APPEND terms "\r\nPrice List comes with free software, each part under its own licence: "
+        "see licenses\\README.txt beside the program.\r\n")
+    file(WRITE ${CMAKE_BINARY_DIR}/windows-terms/LICENSE.txt "${terms}")
+    install(FILES ${CMAKE_BINARY_DIR}/windows-terms/LICENSE.txt DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 
 # The licences of what is shipped, from Debian's copyright files of the same
 # sources (the SDK is built from Debian's source packages). Qt's file also
 # covers the code Qt carries inside its DLLs (HarfBuzz, FreeType, libpng,
 # PCRE2, double-conversion, md4c); HarfBuzz's own notice is added as well,
-# for the copy the program itself links.
+# for the copy the program itself links. The licence texts those files name
+# by their Debian paths ship beside them, with a README that says so and
+# where the sources of the LGPL parts are.
 function(pricelist_windows_licences)
     set(notices
         "Qt=libqt6core6"
@@ -94,6 +134,8 @@ function(pricelist_windows_licences)
         "zlib=libz-mingw-w64"
         "HarfBuzz=libharfbuzz0b"
         "FriBidi=libfribidi0")
+    set(sources "")
+    set(texts "")
     foreach(notice IN LISTS notices)
         string(REPLACE "=" ";" parts ${notice})
         list(GET parts 0 name)
@@ -103,43 +145,64 @@ function(pricelist_windows_licences)
             message(FATAL_ERROR "${copyright} missing: tools/install-deps.sh --tests installs it")
         endif()
         install(FILES ${copyright} DESTINATION ${CMAKE_INSTALL_BINDIR}/licenses RENAME ${name}.txt)
+        file(STRINGS ${copyright} named REGEX "/usr/share/common-licenses/")
+        string(REGEX MATCHALL "/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]" paths "${named}")
+        list(APPEND texts ${paths})
+        execute_process(COMMAND dpkg-query -W -f=\${source:Package}\ \${source:Version} ${package}
+            OUTPUT_VARIABLE source OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
+        if(failed)
+            message(FATAL_ERROR "cannot tell the Debian source of ${package}")
+        endif()
+        string(APPEND sources "  ${name}: Debian source package ${source}\r\n")
     endforeach()
-    # Qt is shipped under the LGPL 3, the GCC runtime under the GPL 3 with its
-    # runtime library exception (both in the notices above).
-    install(FILES /usr/share/common-licenses/LGPL-3 DESTINATION ${CMAKE_INSTALL_BINDIR}/licenses RENAME LGPL-3.txt)
-    install(FILES /usr/share/common-licenses/GPL-3 DESTINATION ${CMAKE_INSTALL_BINDIR}/licenses RENAME GPL-3.txt)
+    list(REMOVE_DUPLICATES texts)
+    list(SORT texts)
+    set(textNames "")
+    foreach(path IN LISTS texts)
+        get_filename_component(name ${path} NAME)
+        # Debian's GPL and LGPL are links to the latest versions.
+        file(REAL_PATH ${path} real)
+        install(FILES ${real} DESTINATION ${CMAKE_INSTALL_BINDIR}/licenses/common-licenses RENAME ${name}.txt)
+        string(APPEND textNames " ${name}")
+    endforeach()
     # The fonts embedded in the program for text outside Windows-1252.
     set(fonts ${PROJECT_SOURCE_DIR}/src/core/pdf/text/fonts)
     install(FILES ${fonts}/LICENSE-OFL-1.1.txt DESTINATION ${CMAKE_INSTALL_BINDIR}/licenses
         RENAME Noto-fonts-OFL-1.1.txt)
     install(FILES ${fonts}/LICENSE-Apache-2.0.txt DESTINATION ${CMAKE_INSTALL_BINDIR}/licenses
         RENAME DroidSansFallback-Apache-2.0.txt)
+    # How the DLLs were built from those sources.
+    find_file(sdkScript build.sh PATHS ${CMAKE_FIND_ROOT_PATH} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+    if(sdkScript)
+        install(PROGRAMS ${sdkScript} DESTINATION ${CMAKE_INSTALL_BINDIR}/licenses RENAME build-windows-libraries.sh)
+    endif()
+
+    set(readme "The licences of the free software shipped with Price List\r\n\r\n")
+    string(APPEND readme
+        "Each <name>.txt in this folder is the copyright notice of one part shipped with the program. "
+        "Where a notice names a licence as /usr/share/common-licenses/<licence> (the place Debian keeps "
+        "them), its text is common-licenses\\<licence>.txt here:${textNames}.\r\n\r\n"
+        "Qt (Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll and the plugins) is used under the GNU LGPL version 3, "
+        "FriBidi (libfribidi-0.dll) under the GNU LGPL version 2.1, the MinGW-w64 runtime "
+        "(libstdc++-6.dll, libgcc_s_seh-1.dll, libwinpthread-1.dll) under the GPL version 3 with the GCC "
+        "Runtime Library Exception and its own permissive terms. You may replace these DLLs with your own "
+        "builds of the same versions.\r\n\r\n"
+        "Their source code is that of these Debian 12 source packages, from the Debian archive "
+        "(https://deb.debian.org/debian, and every past version at https://snapshot.debian.org):\r\n"
+        "${sources}\r\n"
+        "build-windows-libraries.sh is the script that built the Windows DLLs and libraries from those "
+        "source packages with Debian's MinGW-w64 compilers.\r\n")
+    file(WRITE ${CMAKE_BINARY_DIR}/windows-licences/README.txt "${readme}")
+    install(FILES ${CMAKE_BINARY_DIR}/windows-licences/README.txt DESTINATION ${CMAKE_INSTALL_BINDIR}/licenses)
 endfunction()
 
 function(pricelist_windows_cpack)
-    set(CPACK_GENERATOR ZIP NSIS)
+    set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_NAME vorir-ivode-vadu)
-    set(CPACK_PACKAGE_VENDOR vorir-ivode-vadu)
+    set(CPACK_PACKAGE_VENDOR "Doded Dadedi")
     set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Business details, items and prices; an A4 price list as a PDF")
     set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
     set(CPACK_PACKAGE_FILE_NAME vorir-ivode-vadu-${PROJECT_VERSION}-windows-x86_64)
-    set(CPACK_PACKAGE_INSTALL_DIRECTORY vorir-ivode-vadu)
-    set(CPACK_PACKAGE_EXECUTABLES "")
     set(CPACK_STRIP_FILES ON)
-    # The NSIS snippets below carry quotes: CPack must write them as they are.
-    set(CPACK_VERBATIM_VARIABLES ON)
-
-    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-    set(CPACK_NSIS_PACKAGE_NAME vorir-ivode-vadu)
-    set(CPACK_NSIS_DISPLAY_NAME vorir-ivode-vadu)
-    set(CPACK_NSIS_INSTALLED_ICON_NAME vorir-ivode-vadu.exe)
-    set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-    # A 64-bit installer for a 64-bit program: Windows on x86-64 needs no
-    # 32-bit layer to run it (and Wine here has none).
-    set(CPACK_NSIS_DEFINES "Target amd64-unicode")
-    # The shortcut starts the program in a folder of the user's own, where it
-    # keeps pricelist.db and Pricelist.pdf (never in Program Files).
-    set(CPACK_NSIS_CREATE_ICONS_EXTRA "!include \"${PROJECT_SOURCE_DIR}/packaging/windows/create_shortcut.nsh\"")
-    set(CPACK_NSIS_DELETE_ICONS_EXTRA "!include \"${PROJECT_SOURCE_DIR}/packaging/windows/delete_shortcut.nsh\"")
     include(CPack)
 endfunction()

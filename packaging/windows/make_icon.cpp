@@ -104,7 +104,8 @@ QImage wizardPicture(const QImage& source)
             const QRgb pixel = artwork.pixel(x, y);
             const int alpha = qAlpha(pixel);
             const auto over = [alpha](int channel) { return (channel * alpha + 255 * (255 - alpha)) / 255; };
-            picture.setPixel(left + x, top + y, qRgb(over(qRed(pixel)), over(qGreen(pixel)), over(qBlue(pixel))));
+            picture.setPixel(left + x, top + y,
+                             qRgb(over(qRed(pixel)), over(qGreen(pixel)), over(qBlue(pixel))));
         }
     }
     return picture;

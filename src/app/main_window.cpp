@@ -2,14 +2,17 @@
 
 #include <QGridLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "contact_tab.h"
 #include "details_tab.h"
 #include "items/item_dialogs.h"
 #include "items/price_list_table.h"
 #include "price_list_action.h"
+#include "screen_fit.h"
 #include "vertical_scroll_area.h"
 
 namespace pricelist::ui {
@@ -18,6 +21,7 @@ MainWindow::MainWindow(const QUrl& link, QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Price List - Doded Dadedi"));
     resize(900, 600);
+    fitToScreen();
 
     // The Details tab is filled before the items table exists, and nothing is
     // shown until every tab holds the stored data.
@@ -41,6 +45,23 @@ MainWindow::~MainWindow()
     // The table dies with this window; nobody may reach it afterwards.
     if (priceListTable && isAncestorOf(priceListTable)) {
         priceListTable = nullptr;
+    }
+}
+
+void MainWindow::fitToScreen()
+{
+    if (!isWindow()) {
+        return;
+    }
+    const QRect available = screen()->availableGeometry();
+    if (!fittedWindowGeometry(size(), available, QMargins())) {
+        return;
+    }
+    // The frame's thickness is known once the native window exists.
+    create();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (const std::optional<QRect> fitted = fittedWindowGeometry(size(), available, frame)) {
+        setGeometry(*fitted);
     }
 }
 

@@ -11,9 +11,10 @@ namespace pricelist::ui {
 
 class DetailsTab;
 
-// The program's one window, "Price List - Doded Dadedi", 900 by 600: the tabs
-// "Details", "Items" and "Contact", with "Details" shown first. Building it
-// fills the Details tab from the store and builds the items table.
+// The program's one window, "Price List - Doded Dadedi", 900 by 600 (or the
+// screen's work area where that is smaller): the tabs "Details", "Items" and
+// "Contact", with "Details" shown first. Building it fills the Details tab
+// from the store and builds the items table.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -27,6 +28,7 @@ public:
     QScrollArea* itemsContainer() const { return m_itemsContainer; }
 
 private:
+    void fitToScreen();
     QWidget* buildItemsTab();
 
     DetailsTab* m_details = nullptr;

@@ -117,8 +117,8 @@ Status startProgram(const std::wstring& program, std::wstring_view arguments, co
     }
     PROCESS_INFORMATION process{};
     // CreateProcessW may write into the command line, which must be writable.
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                        &startup, &process)) {
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.c_str(), &startup, &process)) {
         return fileError("start", utf8(program), GetLastError());
     }
     CloseHandle(process.hThread);

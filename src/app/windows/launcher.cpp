@@ -17,7 +17,8 @@ void showError(const std::string& reason)
 {
     const std::string text = "Price List cannot start: " + reason + ".";
     pricelist::Result<std::wstring> wide = pricelist::toWide(text);
-    MessageBoxW(nullptr, wide ? wide->c_str() : L"Price List cannot start.", L"Price List", MB_OK | MB_ICONERROR);
+    MessageBoxW(nullptr, wide ? wide->c_str() : L"Price List cannot start.", L"Price List",
+                MB_OK | MB_ICONERROR);
 }
 
 pricelist::Status launch(std::wstring_view arguments)

@@ -37,11 +37,14 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{L"launcher.exe \t a \"b c\"", L"a \"b c\""},
                       // A quoted name holds blanks; the arguments keep theirs and their quotes.
                       CommandLineCase{L"\"C:\\Program Files\\Price List\\Price List.exe\"", L""},
-                      CommandLineCase{L"\"C:\\Program Files\\Price List\\Price List.exe\" \"x y\"", L"\"x y\""},
+                      CommandLineCase{L"\"C:\\Program Files\\Price List\\Price List.exe\" \"x y\"",
+                                      L"\"x y\""},
                       CommandLineCase{L"\"C:\\a b\\l.exe\"x", L"x"},
                       // An unclosed quote runs to the end: all of it is the name.
                       CommandLineCase{L"\"C:\\a b\\l.exe x", L""}),
-    [](const ::testing::TestParamInfo<CommandLineCase>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<CommandLineCase>& info) {
+        return "case" + std::to_string(info.index);
+    });
 
 class PriceListFolder : public ::testing::Test {
 protected:
@@ -102,7 +105,8 @@ TEST(ProgramBesideLauncher, IsInTheRunningProgramsOwnFolder)
     wchar_t own[4096];
     const DWORD length = GetModuleFileNameW(nullptr, own, 4096);
     ASSERT_GT(length, 0U);
-    EXPECT_EQ(fs::path(*program), fs::path(std::wstring(own, length)).parent_path() / L"vorir-ivode-vadu.exe");
+    EXPECT_EQ(fs::path(*program),
+              fs::path(std::wstring(own, length)).parent_path() / L"vorir-ivode-vadu.exe");
 }
 
 }  // namespace
