@@ -179,6 +179,40 @@ void BM_scrollEndToEnd(benchmark::State& state)
 }
 BENCHMARK(BM_scrollEndToEnd)->Unit(benchmark::kMicrosecond);
 
+// One keystroke in the find bar: the table narrowed to the names holding the
+// text typed so far and drawn again. The names are folded once, at the first
+// keystroke after a reload (BM_findFirstKeystroke), and only compared here.
+void BM_findKeystroke(benchmark::State& state)
+{
+    shop();
+    const QString typed = QStringLiteral("number 4242");
+    qsizetype length = 0;
+    for (auto _ : state) {
+        length = length % typed.size() + 1;
+        ui::priceListTable->setFindText(typed.left(length));
+        ui::priceListTable->viewport()->repaint();
+    }
+    state.counters["items"] = static_cast<double>(items.size());
+    ui::priceListTable->setFindText(QString());
+}
+BENCHMARK(BM_findKeystroke)->Unit(benchmark::kMillisecond);
+
+// The first keystroke after the list changed: every name folded, then compared.
+void BM_findFirstKeystroke(benchmark::State& state)
+{
+    shop();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ui::priceListTable->setFindText(QString());
+        ui::refreshPriceListTable();
+        state.ResumeTiming();
+        ui::priceListTable->setFindText(QStringLiteral("n"));
+        ui::priceListTable->viewport()->repaint();
+    }
+    ui::priceListTable->setFindText(QString());
+}
+BENCHMARK(BM_findFirstKeystroke)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv)

@@ -10,7 +10,8 @@ namespace {
 // Runs one statement per element inside one transaction, then reloads the
 // list. The rows changed outside the single-item operations make that
 // reload a full one, so `items` is exactly what the file holds.
-template <class Element, class Run> Status forEachInOneTransaction(const std::vector<Element>& elements, Run run)
+template <class Element, class Run>
+Status forEachInOneTransaction(const std::vector<Element>& elements, Run run)
 {
     Status stored = db.inTransaction([&elements, &run]() -> Status {
         for (const Element& element : elements) {
@@ -44,7 +45,8 @@ Status changeItems(const std::vector<ItemEdit>& edits)
 
 Status removeItems(const std::vector<std::string>& ids)
 {
-    return forEachInOneTransaction(ids, [](const std::string& id) { return db.execute(sql::deleteItem, {id}); });
+    return forEachInOneTransaction(ids,
+                                   [](const std::string& id) { return db.execute(sql::deleteItem, {id}); });
 }
 
 }  // namespace pricelist

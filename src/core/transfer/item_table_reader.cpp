@@ -480,9 +480,9 @@ Result<Columns> detectedColumns(std::string_view text, char separator, const Pri
         }
         if (first) {
             first = false;
-            const bool noPrices = std::none_of(record.fields.begin(),
-                                               record.fields.begin() + static_cast<long>(record.fieldCount),
-                                               [&](const std::string& cell) { return readPrice(cell).has_value(); });
+            const bool noPrices = std::none_of(
+                record.fields.begin(), record.fields.begin() + static_cast<long>(record.fieldCount),
+                [&](const std::string& cell) { return readPrice(cell).has_value(); });
             columns.name = firstColumn(record, namesItemsAlone);
             columns.price = firstColumn(record, namesPrices);
             columns.header = noPrices && (columns.name != noColumn || columns.price != noColumn);
@@ -495,7 +495,8 @@ Result<Columns> detectedColumns(std::string_view text, char separator, const Pri
         return ++rows < sampleRows;
     });
     if (columns.name == noColumn) {
-        columns.name = nameColumn(counts, columns.price != noColumn ? columns.price : priceColumn(counts, noColumn));
+        columns.name =
+            nameColumn(counts, columns.price != noColumn ? columns.price : priceColumn(counts, noColumn));
     }
     if (columns.price == noColumn) {
         columns.price = priceColumn(counts, columns.name);

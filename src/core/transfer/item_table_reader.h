@@ -30,7 +30,7 @@ inline constexpr std::size_t maxListedRefusals = 1000;
 inline constexpr std::size_t maxTableRows = 1'000'000;
 
 struct ItemTable {
-    std::vector<ImportedItem> items;  // file order
+    std::vector<ImportedItem> items;   // file order
     std::vector<RefusedLine> refused;  // file order, at most maxListedRefusals
     std::size_t unlistedRefusals = 0;  // refused rows beyond those listed
     std::string encoding;              // "UTF-8", "UTF-16LE", "UTF-16BE" or "Windows-1252"

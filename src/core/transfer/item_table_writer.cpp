@@ -8,16 +8,17 @@ namespace {
 
 bool hasOuterSpace(std::string_view field)
 {
-    return !field.empty() && (field.front() == ' ' || field.back() == ' ' || field.front() == '\t' ||
-                              field.back() == '\t');
+    return !field.empty() &&
+           (field.front() == ' ' || field.back() == ' ' || field.front() == '\t' || field.back() == '\t');
 }
 
 // Quotes a field that holds the separator, a quote or a line break (RFC
 // 4180), and one with spaces at either end, which some readers would drop.
 void appendField(std::string& out, std::string_view field, char separator)
 {
-    const bool quote = field.find_first_of(std::string{separator, '"', '\r', '\n'}) != std::string_view::npos ||
-                       hasOuterSpace(field);
+    const bool quote =
+        field.find_first_of(std::string{separator, '"', '\r', '\n'}) != std::string_view::npos ||
+        hasOuterSpace(field);
     if (!quote) {
         out += field;
         return;
