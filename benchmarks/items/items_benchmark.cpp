@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "items/import_preview.h"
 #include "items/price_list_table.h"
 #include "store/store.h"
 
@@ -212,6 +214,33 @@ void BM_findFirstKeystroke(benchmark::State& state)
     ui::priceListTable->setFindText(QString());
 }
 BENCHMARK(BM_findFirstKeystroke)->Unit(benchmark::kMillisecond);
+
+// A spreadsheet's CSV of 100,000 rows read and shown in the Import Items
+// preview, up to the dialog drawn once; "Cancel" then stores nothing.
+void BM_openImportPreview(benchmark::State& state)
+{
+    shop();
+    std::string csv = "Item,Price\r\n";
+    for (int i = 1; i <= storedItems; ++i) {
+        csv += "Imported item " + std::to_string(i) + "," + std::to_string(i) + ".50\r\n";
+    }
+    QWidget* w = ui::priceListTable->window();
+    for (auto _ : state) {
+        ui::previewImport(w, csv);
+        auto* preview = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!preview) {
+            state.SkipWithError("no preview");
+            break;
+        }
+        preview->repaint();
+        state.PauseTiming();
+        preview->reject();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = storedItems;
+}
+BENCHMARK(BM_openImportPreview)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

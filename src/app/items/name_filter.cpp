@@ -1,5 +1,7 @@
 #include "items/name_filter.h"
 
+#include <algorithm>
+
 #include "store/store.h"
 
 namespace pricelist::ui {
@@ -11,10 +13,20 @@ bool isMark(QChar::Category category)
            category == QChar::Mark_Enclosing;
 }
 
+// Plain ASCII has no marks and decomposes to itself: most names of most
+// shops, folded without the cost of normalising them.
+bool isAscii(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 }  // namespace
 
 QString foldedForFind(const QString& text)
 {
+    if (isAscii(text)) {
+        return text.toCaseFolded();
+    }
     const QString decomposed = text.normalized(QString::NormalizationForm_KD);
     QString unmarked;
     unmarked.reserve(decomposed.size());
