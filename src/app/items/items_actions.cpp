@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QUrl>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -273,14 +274,42 @@ void ItemsActions::openFindBar()
         m_tableColumn->insertWidget(m_tableColumn->indexOf(m_tableHolder) + 1, m_findBar);
         connect(m_findBar, &FindBar::findTextChanged, this,
                 [](const QString& text) { priceListTable->setFindText(text); });
-        connect(m_findBar, &FindBar::closed, this, [] { priceListTable->setFocus(Qt::OtherFocusReason); });
+        connect(m_findBar, &FindBar::closed, this, &ItemsActions::findBarClosed);
+        m_tableHeight = m_tableHolder->minimumHeight();
     }
     m_findBar->open();
-    // The bar must have its place, and the tab's content its new height,
-    // before the tab can scroll to it.
+    fitTableAndFindBar();
+}
+
+// The table's holder is taller than the tab shows, so a bar under it would
+// lie out of view, and scrolling to it would hide the first rows, which are
+// the rows found. While the bar is open the table gives up as much of its
+// height as the bar needs, down to a height that still shows many rows.
+void ItemsActions::fitTableAndFindBar()
+{
+    settleLayout();
+    const int overflow = m_itemsTab->widget()->height() - m_itemsTab->viewport()->height();
+    if (overflow > 0) {
+        constexpr int shortestTable = 200;
+        m_tableHolder->setMinimumHeight(std::max(shortestTable, m_tableHeight - overflow));
+        settleLayout();
+    }
+    m_itemsTab->ensureWidgetVisible(m_findBar);
+}
+
+// Lays the Items tab out now rather than when the event loop next runs, so
+// that the sizes read and the scroll to the bar are those the user sees.
+void ItemsActions::settleLayout()
+{
     m_tableColumn->activate();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    m_itemsTab->ensureWidgetVisible(m_findBar);
+}
+
+// The table takes back its height: the window is again as it opened.
+void ItemsActions::findBarClosed()
+{
+    m_tableHolder->setMinimumHeight(m_tableHeight);
+    priceListTable->setFocus(Qt::OtherFocusReason);
 }
 
 void ItemsActions::showFindCount()

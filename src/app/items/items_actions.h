@@ -45,6 +45,9 @@ private:
     void pasteItems();
     void copySelection();
     void openFindBar();
+    void fitTableAndFindBar();
+    void settleLayout();
+    void findBarClosed();
     void changePrices();
     void deleteSelection();
     void openPriceList();
@@ -61,6 +64,7 @@ private:
     QAction* m_delete = nullptr;
     QAction* m_openPriceList = nullptr;
     FindBar* m_findBar = nullptr;
+    int m_tableHeight = 0;  // the table holder's own minimum height
 };
 
 }  // namespace pricelist::ui

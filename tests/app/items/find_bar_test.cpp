@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -141,8 +142,20 @@ void FindBarTest::theBarIsNotThereUntilAskedFor()
     const int barTop = bar->mapTo(m_fixture.window(), QPoint(0, 0)).y();
     const int holderBottom = holder->mapTo(m_fixture.window(), QPoint(0, holder->height())).y();
     QVERIFY2(barTop >= holderBottom, qPrintable(QStringLiteral("%1 < %2").arg(barTop).arg(holderBottom)));
-    // Scrolled into view.
-    QVERIFY(bar->visibleRegion().boundingRect().height() == bar->height());
+    // The bar and the table's first rows in view together, the tab not scrolled.
+    QCOMPARE(bar->visibleRegion().boundingRect().height(), bar->height());
+    QCOMPARE(m_fixture.window()
+                 ->findChild<QScrollArea*>(QStringLiteral("priceListTab"))
+                 ->verticalScrollBar()
+                 ->value(),
+             0);
+    QVERIFY(holder->height() < 600);
+
+    // Closed, the window is again as it opened.
+    QTest::keyClick(bar->entry(), Qt::Key_Escape);
+    QApplication::processEvents();
+    QCOMPARE(holder->minimumSize(), QSize(600, 600));
+    QCOMPARE(holder->height(), 600);
 }
 
 void FindBarTest::typingNarrowsTheRowsInAnyScript()
