@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each for a bounded time: the
 # image readers from the test fixtures, the text shaping path from the texts
-# in fuzz/text_seeds. Any crash fails the run.
+# in fuzz/text_seeds, the item table reader from its spreadsheet fixtures.
+# Any crash fails the run.
 #   fuzz/run.sh <build dir>        (FUZZ_SECONDS sets the time per target, 20 by default)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,7 +15,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DPRICELIST_BUILD_APP=OFF -DPRICELIST_BUILD_TESTS=OFF -DPRICELIST_BUILD_BENCHMARKS=OFF \
     -DPRICELIST_FUZZ=ON
 cmake --build "$build" --parallel "$(nproc)" --target png_reader_fuzzer jpeg_reader_fuzzer gif_reader_fuzzer \
-    text_shaping_fuzzer
+    text_shaping_fuzzer item_table_reader_fuzzer
 
 failed=()
 for reader in png jpeg gif; do
@@ -50,6 +51,19 @@ if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace
     "$build/fuzz/text_shaping_fuzzer" -max_total_time="$seconds" -max_len=1024 -timeout=25 \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus"; then
     failed+=("text")
+fi
+
+# Item tables, from the spreadsheet files the reader's tests use.
+corpus="$build/corpus/table"
+artifacts="$build/artifacts/table"
+rm -rf "$corpus"
+mkdir -p "$corpus" "$artifacts"
+cp "$root"/tests/core/transfer/fixtures/items_*.{csv,txt} "$corpus/"
+echo "== Fuzzing the item table reader for ${seconds}s from $(ls "$corpus" | wc -l) seeds"
+if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "$build/fuzz/item_table_reader_fuzzer" -max_total_time="$seconds" -max_len=4096 -timeout=25 \
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus"; then
+    failed+=("table")
 fi
 
 if (( ${#failed[@]} )); then

@@ -20,24 +20,36 @@ bool isSpace(char32_t c)
            c == 0x3000;
 }
 
+bool isSpaceAt(std::string_view text, std::size_t at, std::size_t& length)
+{
+    char32_t c = 0;
+    length = static_cast<std::size_t>(unicode::decodeUtf8(text, at, c));
+    // A byte that starts no character is no space: it stays, and the number
+    // reading refuses it.
+    return length > 0 && isSpace(c);
+}
+
+// The text without the spaces around it, looking at its ends alone.
 std::string_view trimmed(std::string_view text)
 {
-    std::size_t start = text.size();
-    std::size_t end = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        char32_t c = 0;
-        const int length = unicode::decodeUtf8(text, i, c);
-        const std::size_t next = i + (length > 0 ? static_cast<std::size_t>(length) : 1);
-        // A byte that starts no character is no space: it stays, and the
-        // number reading refuses it.
-        if (length == 0 || !isSpace(c)) {
-            start = start == text.size() ? i : start;
-            end = next;
-        }
-        i = next;
+    std::size_t start = 0;
+    std::size_t length = 0;
+    while (start < text.size() && isSpaceAt(text, start, length)) {
+        start += length;
     }
-    return start < end ? text.substr(start, end - start) : std::string_view();
+    std::size_t end = text.size();
+    while (end > start) {
+        // Back to where the last character starts: at most three continuation bytes.
+        std::size_t begin = end - 1;
+        while (begin > start && end - begin < 4 && (static_cast<unsigned char>(text[begin]) & 0xC0) == 0x80) {
+            --begin;
+        }
+        if (!isSpaceAt(text, begin, length) || begin + length != end) {
+            break;
+        }
+        end = begin;
+    }
+    return text.substr(start, end - start);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "transfer/item_table_reader.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 
 #include "expect.h"
@@ -34,9 +33,11 @@ DecodedText decoded(std::string_view bytes)
     if (startsWith("\xEF\xBB\xBF")) {
         bytes.remove_prefix(3);
         out.encoding = "UTF-8";
-        // A file that says it is UTF-8 but is not is read as well as it can be.
+        // A file marked as UTF-8 that is not was most likely changed by an
+        // editor that kept the mark.
         if (!unicode::isUtf8(bytes)) {
             out.owned = unicode::utf8FromWindows1252(bytes);
+            out.encoding = "Windows-1252";
         }
     } else if (startsWith("\xFF\xFE") || startsWith("\xFE\xFF")) {
         const bool bigEndian = bytes[0] == '\xFE';
@@ -64,6 +65,21 @@ struct Record {
     {
         return column < fieldCount ? std::string_view(fields[column]) : std::string_view();
     }
+
+    // The emptied string for the field at `index`, reusing the one the last
+    // record had there; null past the kept columns.
+    std::string* startField(std::size_t index)
+    {
+        if (index >= maxColumns) {
+            return nullptr;
+        }
+        if (fields.size() <= index) {
+            fields.emplace_back();
+        }
+        fieldCount = index + 1;
+        fields[index].clear();
+        return &fields[index];
+    }
 };
 
 bool isBlank(std::string_view text)
@@ -90,9 +106,11 @@ class RecordReader {
 public:
     RecordReader(std::string_view text, char separator) : m_text(text), m_separator(separator) {}
 
-    // The next record, blank ones included; false at the end of the text.
+    // The next record, blank ones included but empty lines skipped; false
+    // at the end of the text.
     bool next(Record& record)
     {
+        skipEmptyLines();
         if (m_at >= m_text.size()) {
             return false;
         }
@@ -100,27 +118,18 @@ public:
         record.line = m_line;
         record.fieldCount = 0;
         record.unclosedQuote = false;
-        std::size_t fields = 0;
-        bool more = true;
-        while (more) {
-            std::string* field = nullptr;
-            if (fields < maxColumns) {
-                if (record.fields.size() <= fields) {
-                    record.fields.emplace_back();
-                }
-                field = &record.fields[fields];
-                field->clear();
-                record.fieldCount = fields + 1;
-            }
-            ++fields;
-            const std::optional<bool> read = readField(field);
-            if (!read) {
+        for (std::size_t index = 0;; ++index) {
+            const std::optional<bool> more = readField(record.startField(index));
+            if (!more) {
                 record.unclosedQuote = true;
                 restartAfterLineOf(start, record.line);
-                return true;
+                break;
             }
-            more = *read;
+            if (!*more) {
+                break;
+            }
         }
+        PRICELIST_EXPECT(m_at > start, "each record moves the reading on, so that the scan ends");
         return true;
     }
 
@@ -132,7 +141,10 @@ private:
         if (m_quoting && m_at < m_text.size() && m_text[m_at] == '"' && !readQuoted(field)) {
             return std::nullopt;
         }
-        const std::size_t end = std::min(m_text.find_first_of(m_stops(), m_at), m_text.size());
+        std::size_t end = m_at;
+        while (end < m_text.size() && !endsField(m_text[end])) {
+            ++end;
+        }
         append(field, m_text.substr(m_at, end - m_at));
         m_at = end;
         if (m_at == m_text.size()) {
@@ -142,7 +154,7 @@ private:
             ++m_at;
             return true;
         }
-        m_at += m_text.compare(m_at, 2, "\r\n") == 0 ? 2 : 1;
+        m_at += lineEndLength();
         ++m_line;
         return false;
     }
@@ -175,7 +187,7 @@ private:
         const std::size_t end = std::min(m_text.find_first_of("\r\n", start), m_text.size());
         m_at = end;
         if (m_at < m_text.size()) {
-            m_at += m_text.compare(m_at, 2, "\r\n") == 0 ? 2 : 1;
+            m_at += lineEndLength();
         }
         m_line = line + 1;
         m_quoting = false;
@@ -200,14 +212,26 @@ private:
         return count;
     }
 
-    std::string_view m_stops() const
+    // The length of the line end at the reading position: CRLF, or LF or CR alone.
+    std::size_t lineEndLength() const
     {
-        return std::string_view(m_stopCharacters.data(), m_stopCharacters.size());
+        return m_text[m_at] == '\r' && m_at + 1 < m_text.size() && m_text[m_at + 1] == '\n' ? 2 : 1;
+    }
+
+    bool endsField(char c) const { return c == m_separator || c == '\n' || c == '\r'; }
+
+    // A file can hold millions of empty lines: passed over here, they cost
+    // no record each.
+    void skipEmptyLines()
+    {
+        while (m_at < m_text.size() && (m_text[m_at] == '\n' || m_text[m_at] == '\r')) {
+            m_at += lineEndLength();
+            ++m_line;
+        }
     }
 
     std::string_view m_text;
     char m_separator;
-    std::array<char, 3> m_stopCharacters{m_separator, '\r', '\n'};
     std::size_t m_at = 0;
     std::size_t m_line = 1;
     bool m_quoting = true;
@@ -572,6 +596,9 @@ void readRows(std::string_view text, const Columns& columns, const PriceReading&
 
 Result<ItemTable> readItemTable(std::string_view bytes)
 {
+    if (bytes.size() > maxTableBytes) {
+        return Error{"the table is larger than " + std::to_string(maxTableBytes / (1024 * 1024)) + " MB"};
+    }
     const DecodedText decodedText = decoded(bytes);
     const std::string_view text = decodedText.text;
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {

@@ -28,6 +28,9 @@ struct RefusedLine {
 inline constexpr std::size_t maxListedRefusals = 1000;
 // Rows after this many are not read; one refusal says so.
 inline constexpr std::size_t maxTableRows = 1'000'000;
+// A larger file is refused before anything is read, and a caller reading a
+// file need read no more than this and a byte to know.
+inline constexpr std::size_t maxTableBytes = 64 * 1024 * 1024;
 
 struct ItemTable {
     std::vector<ImportedItem> items;   // file order
@@ -47,9 +50,9 @@ struct ItemTable {
 // first column of prices. Each price is read as the Add Item dialog reads
 // it; in a semicolon-separated file, where Excel writes decimal commas,
 // "12,50" reads as 12.5 too. Blank rows are skipped. Fails only when no
-// table can be read at all; a row that cannot be stored is refused with its
-// line and the reason. Time is linear and memory a small multiple of the
-// input's size.
+// table can be read at all, or the bytes are more than maxTableBytes; a row
+// that cannot be stored is refused with its line and the reason. Time is linear and memory a small multiple
+// of the input's size.
 Result<ItemTable> readItemTable(std::string_view bytes);
 
 }  // namespace pricelist

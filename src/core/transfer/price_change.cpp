@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "expect.h"
@@ -26,6 +27,8 @@ struct Decimal {
 // change is then worked in binary, where the cents are long past mattering.
 constexpr int maxAlignment = 18;
 constexpr Wide wideLimit = static_cast<Wide>(1) << 120;
+// A sum of two numbers below the limit stays exact.
+static_assert(sizeof(Wide) == 16, "the limit leaves room for a sum in 128 bits");
 
 Wide powerOfTen(int n)
 {
@@ -164,7 +167,8 @@ std::optional<Decimal> roundedToStep(Decimal value, const Decimal& step, Roundin
     return Decimal{steps * unit.mantissa, unit.exponent};
 }
 
-// The double nearest to the decimal, read as text so that it is rounded once.
+// The double nearest to the decimal, read as text so that it is rounded
+// once; beyond the doubles' range, infinity or zero.
 double toDouble(const Decimal& decimal)
 {
     Wide magnitude = decimal.mantissa < 0 ? -decimal.mantissa : decimal.mantissa;
@@ -173,9 +177,13 @@ double toDouble(const Decimal& decimal)
         digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
         magnitude /= 10;
     } while (magnitude != 0);
-    std::string text = (decimal.mantissa < 0 ? "-" : "") + digits + "e" + std::to_string(decimal.exponent);
+    const bool negative = decimal.mantissa < 0;
+    const std::string text = (negative ? "-" : "") + digits + "e" + std::to_string(decimal.exponent);
     double value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
+    if (std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc::result_out_of_range) {
+        value = decimal.exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        value = negative ? -value : value;
+    }
     return value;
 }
 

@@ -99,7 +99,11 @@ bool isUtf8(std::string_view text)
 {
     char32_t codePoint = 0;
     for (std::size_t i = 0; i < text.size();) {
-        const int length = decodeUtf8(text, i, codePoint);
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const int length = decodeSequence(text, i, codePoint);
         if (length == 0) {
             return false;
         }
