@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "status.h"
+#include "transfer/item_table_reader.h"
 
 class QMimeData;
 
@@ -13,9 +14,8 @@ namespace pricelist::ui {
 // empty text when there is none.
 QString droppedItemFile(const QMimeData* data);
 
-// Item files larger than this are refused before they are read: a price
-// list of a million rows is far smaller.
-inline constexpr qint64 maxItemFileBytes = 100 * 1024 * 1024;
+// Item files larger than the reader takes are refused before they are read.
+inline constexpr qint64 maxItemFileBytes = static_cast<qint64>(maxTableBytes);
 
 // Whether `path` names a file the importer reads: .csv, .tsv or .txt in any case.
 bool isItemFileName(const QString& path);

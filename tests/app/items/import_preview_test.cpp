@@ -99,6 +99,9 @@ private slots:
     void aRefusedImportStoresNothing();
     void aDroppedItemFileIsPreviewed();
     void otherDroppedFilesAreNotTaken();
+    void spreadsheetFilesDroppedImportAsTheSheet_data();
+    void spreadsheetFilesDroppedImportAsTheSheet();
+    void exportThenImportGivesTheListBack();
     void pastedCellsArePreviewed();
     void nothingToPasteOrReadIsSaid();
 
@@ -263,6 +266,101 @@ void ImportPreviewTest::otherDroppedFilesAreNotTaken()
     QApplication::sendEvent(m_fixture.window(), &drop);
     QVERIFY(!m_fixture.dialog());
     QCOMPARE(m_fixture.presenter.shown.size(), 0);
+}
+
+void ImportPreviewTest::spreadsheetFilesDroppedImportAsTheSheet_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reading");
+    QTest::addColumn<bool>("everyScript");
+    QTest::newRow("UTF-16 text") << "items_utf16.txt"
+                                 << "Read as UTF-16LE, separated by tabs, the first row naming the columns."
+                                 << true;
+    QTest::newRow("UTF-8 commas") << "items_utf8_comma.csv"
+                                  << "Read as UTF-8, separated by commas, the first row naming the columns."
+                                  << true;
+    QTest::newRow("semicolons, decimal commas")
+        << "items_utf8_semicolon_decimal_comma.csv"
+        << "Read as UTF-8, separated by semicolons, the first row naming the columns." << true;
+    QTest::newRow("Windows-1252")
+        << "items_windows1252.csv"
+        << "Read as Windows-1252, separated by commas, the first row naming the columns." << false;
+}
+
+// Files LibreOffice Calc wrote from one sheet, dropped on the window.
+void ImportPreviewTest::spreadsheetFilesDroppedImportAsTheSheet()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, reading);
+    QFETCH(bool, everyScript);
+    QMimeData dragged;
+    dragged.setUrls({QUrl::fromLocalFile(QStringLiteral(TRANSFER_FIXTURES_DIR "/") + file)});
+    QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &dragged, Qt::LeftButton, {});
+    QApplication::sendEvent(m_fixture.window(), &enter);
+    QDropEvent drop(QPoint(200, 200), Qt::CopyAction, &dragged, Qt::LeftButton, {});
+    QApplication::sendEvent(m_fixture.window(), &drop);
+    QDialog* preview = m_fixture.dialog();
+    QVERIFY(preview);
+    QVERIFY2(labelTexts(preview).contains(reading), qPrintable(labelTexts(preview).join('\n')));
+    press(preview, QStringLiteral("Import"));
+
+    const QStringList sheet{"1|Café crème|4.5",
+                            "2|Crème brûlée à l'orange|3.25",
+                            "3|Хлеб ржаной|55.0",
+                            "4|خبز عربي|3.0",
+                            "5|绿茶 抹茶|12.0",
+                            "6|김치|7000.0",
+                            "7|Tea, green \"special\"|2.75",
+                            "8|Two\nlines|1.0",
+                            "9|  spaces around  |0.5",
+                            "10|Semi;colon|7.0",
+                            "11|Bière €uro|1234.5"};
+    const QStringList stored = storedRows();
+    QCOMPARE(stored.size(), sheet.size());
+    for (qsizetype row = 0; row < sheet.size(); ++row) {
+        // Windows-1252 holds no Cyrillic, Arabic, Chinese or Korean: Calc wrote "?" for them.
+        if (everyScript || row < 2 || row > 5) {
+            QCOMPARE(stored[row], sheet[row]);
+        }
+    }
+    QCOMPARE(m_fixture.presenter.shown.value(0).text, QStringLiteral("11 items added"));
+}
+
+void ImportPreviewTest::exportThenImportGivesTheListBack()
+{
+    const char* names[] = {
+        "Café crème",   "Хлеб ржаной",       "خبز عربي",       "绿茶 抹茶", "Tea, green \"special\"",
+        "Two\r\nlines", "  spaces around  ", "Semi;colon\ttab"};
+    double price = 0.5;
+    for (const char* name : names) {
+        m_fixture.store(name, price);
+        price = price * 3 + 0.01;
+    }
+    const QStringList before = storedRows();
+    QVERIFY(m_fixture.chooseFromMenu(0, QStringLiteral("Export Items…")));
+    auto* fd = m_fixture.window()->findChild<QFileDialog*>();
+    QVERIFY(fd);
+    const QString path = m_fixture.path(QStringLiteral("Items.csv"));
+    emit fd->fileSelected(path);
+    fd->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the dialog goes
+    priceListTable->setFocus();
+    QTest::keyClick(priceListTable, Qt::Key_A, Qt::ControlModifier);
+    answerMessageBox([] { QTest::keyClick(priceListTable, Qt::Key_Delete); }, QStringLiteral("Delete"));
+    QCOMPARE(storedRows().size(), 0);
+
+    QDialog* preview = importThroughTheMenu(QStringLiteral("Items.csv"), [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }());
+    QVERIFY(preview);
+    press(preview, QStringLiteral("Import"));
+    const QStringList after = storedRows();
+    QCOMPARE(after.size(), before.size());
+    for (qsizetype row = 0; row < before.size(); ++row) {
+        // New keys, the same names and prices.
+        QCOMPARE(after[row].section(QLatin1Char('|'), 1), before[row].section(QLatin1Char('|'), 1));
+    }
 }
 
 void ImportPreviewTest::pastedCellsArePreviewed()
