@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "items/import_preview.h"
 #include "items/price_list_table.h"
 #include "store/store.h"
 
@@ -178,6 +180,67 @@ void BM_scrollEndToEnd(benchmark::State& state)
     }
 }
 BENCHMARK(BM_scrollEndToEnd)->Unit(benchmark::kMicrosecond);
+
+// One keystroke in the find bar: the table narrowed to the names holding the
+// text typed so far and drawn again. The names are folded once, at the first
+// keystroke after a reload (BM_findFirstKeystroke), and only compared here.
+void BM_findKeystroke(benchmark::State& state)
+{
+    shop();
+    const QString typed = QStringLiteral("number 4242");
+    qsizetype length = 0;
+    for (auto _ : state) {
+        length = length % typed.size() + 1;
+        ui::priceListTable->setFindText(typed.left(length));
+        ui::priceListTable->viewport()->repaint();
+    }
+    state.counters["items"] = static_cast<double>(items.size());
+    ui::priceListTable->setFindText(QString());
+}
+BENCHMARK(BM_findKeystroke)->Unit(benchmark::kMillisecond);
+
+// The first keystroke after the list changed: every name folded, then compared.
+void BM_findFirstKeystroke(benchmark::State& state)
+{
+    shop();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ui::priceListTable->setFindText(QString());
+        ui::refreshPriceListTable();
+        state.ResumeTiming();
+        ui::priceListTable->setFindText(QStringLiteral("n"));
+        ui::priceListTable->viewport()->repaint();
+    }
+    ui::priceListTable->setFindText(QString());
+}
+BENCHMARK(BM_findFirstKeystroke)->Unit(benchmark::kMillisecond);
+
+// A spreadsheet's CSV of 100,000 rows read and shown in the Import Items
+// preview, up to the dialog drawn once; "Cancel" then stores nothing.
+void BM_openImportPreview(benchmark::State& state)
+{
+    shop();
+    std::string csv = "Item,Price\r\n";
+    for (int i = 1; i <= storedItems; ++i) {
+        csv += "Imported item " + std::to_string(i) + "," + std::to_string(i) + ".50\r\n";
+    }
+    QWidget* w = ui::priceListTable->window();
+    for (auto _ : state) {
+        ui::previewImport(w, csv);
+        auto* preview = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!preview) {
+            state.SkipWithError("no preview");
+            break;
+        }
+        preview->repaint();
+        state.PauseTiming();
+        preview->reject();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = storedItems;
+}
+BENCHMARK(BM_openImportPreview)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

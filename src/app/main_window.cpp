@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QScreen>
@@ -10,6 +12,8 @@
 #include "contact_tab.h"
 #include "details_tab.h"
 #include "items/item_dialogs.h"
+#include "items/item_files.h"
+#include "items/items_actions.h"
 #include "items/price_list_table.h"
 #include "price_list_action.h"
 #include "screen_fit.h"
@@ -38,6 +42,7 @@ MainWindow::MainWindow(const QUrl& link, QWidget* parent) : QMainWindow(parent)
     m_tabs->addTab(contactTab, QStringLiteral("Contact"));
     m_tabs->setCurrentIndex(0);
     setCentralWidget(m_tabs);
+    setAcceptDrops(true);
 }
 
 MainWindow::~MainWindow()
@@ -92,7 +97,27 @@ QWidget* MainWindow::buildItemsTab()
 
     auto* priceListTab = new VerticalScrollArea(content);
     priceListTab->setObjectName(QStringLiteral("priceListTab"));
+    m_itemsActions = new ItemsActions(this, priceListTab, box, m_itemsContainer);
+    m_itemsPage = priceListTab;
     return priceListTab;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedItemFile(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QString path = droppedItemFile(event->mimeData());
+    if (path.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    m_tabs->setCurrentWidget(m_itemsPage);
+    m_itemsActions->importFile(path);
 }
 
 }  // namespace pricelist::ui

@@ -10,6 +10,7 @@ class QTabWidget;
 namespace pricelist::ui {
 
 class DetailsTab;
+class ItemsActions;
 
 // The program's one window, "Price List - Doded Dadedi", 900 by 600 (or the
 // screen's work area where that is smaller): the tabs "Details", "Items" and
@@ -27,6 +28,12 @@ public:
     QPushButton* generateBtn() const { return m_generate; }
     QScrollArea* itemsContainer() const { return m_itemsContainer; }
 
+protected:
+    // An item file (.csv, .tsv, .txt) dropped anywhere on the window is
+    // imported after its preview, on the Items tab.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     void fitToScreen();
     QWidget* buildItemsTab();
@@ -36,6 +43,8 @@ private:
     QPushButton* m_generate = nullptr;
     QScrollArea* m_itemsContainer = nullptr;
     QTabWidget* m_tabs = nullptr;
+    QWidget* m_itemsPage = nullptr;
+    ItemsActions* m_itemsActions = nullptr;
 };
 
 }  // namespace pricelist::ui

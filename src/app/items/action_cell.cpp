@@ -48,8 +48,14 @@ ActionCell::ActionCell(QWidget* parent) : QWidget(parent)
 void ActionCell::showRow(int row)
 {
     const bool isEntry = row >= 1 && static_cast<std::size_t>(row) <= items.size();
+    showEntry(row, isEntry ? std::optional(static_cast<std::size_t>(row) - 1) : std::nullopt);
+}
+
+void ActionCell::showEntry(int row, std::optional<std::size_t> entry)
+{
+    const bool isEntry = row >= 1 && entry && *entry < items.size();
     m_row = isEntry ? row : 0;
-    m_dataRow = isEntry ? items[static_cast<std::size_t>(row) - 1] : Item{};
+    m_dataRow = isEntry ? items[*entry] : Item{};
     // Many rows have an "Edit" button; the entry's name tells a screen reader
     // user which one this is.
     const QString entryName = QString::fromStdString(m_dataRow.Item);

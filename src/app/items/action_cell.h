@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include <cstddef>
+#include <optional>
+
 #include "models/items.h"
 
 class QPushButton;
@@ -18,8 +21,11 @@ class ActionCell : public QWidget {
 public:
     explicit ActionCell(QWidget* parent = nullptr);
 
-    // Shows table row `row` as `items` stands now.
+    // Shows table row `row` as `items` stands now, row r showing entry r - 1.
     void showRow(int row);
+    // Shows table row `row` as the row of entry `entry` of `items`, or as the
+    // header row when there is no entry.
+    void showEntry(int row, std::optional<std::size_t> entry);
 
     // The table row shown, 0 for the header row.
     int row() const { return m_row; }

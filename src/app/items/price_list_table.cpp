@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -37,6 +39,9 @@ public:
     ItemsTableView();
 
     void refresh() override;
+    void setFindText(const QString& text) override;
+    std::vector<std::size_t> shownEntries() const override;
+    std::vector<std::size_t> selectedEntries() const override;
     QSize sizeHint() const override;
 
 protected:
@@ -71,6 +76,10 @@ ItemsTableView::ItemsTableView() : m_model(new ItemsModel(this))
     // Tab leads from the table into the buttons of the rows in view, rather
     // than from cell to cell.
     setTabKeyNavigation(false);
+    // Whole rows are selected, several at once with Shift, Ctrl or Ctrl+A,
+    // for the actions of the table's context menu.
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
 }
 
 void ItemsTableView::refresh()
@@ -78,6 +87,44 @@ void ItemsTableView::refresh()
     m_model->reload();
     // Rebinds the buttons in view now; the view lays itself out only later.
     placeActionCells();
+}
+
+void ItemsTableView::setFindText(const QString& text)
+{
+    m_model->setFindText(text);
+    placeActionCells();
+}
+
+std::vector<std::size_t> ItemsTableView::shownEntries() const
+{
+    std::vector<std::size_t> entries;
+    for (int row = 1; row < m_model->rowCount(); ++row) {
+        if (const std::optional<std::size_t> entry = m_model->entryAt(row)) {
+            entries.push_back(*entry);
+        }
+    }
+    return entries;
+}
+
+// From the selection's ranges rather than its indexes: after Ctrl+A on a long
+// list that is one range, not three indexes for each row.
+std::vector<std::size_t> ItemsTableView::selectedEntries() const
+{
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            rows.push_back(row);
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::vector<std::size_t> entries;
+    for (const int row : rows) {
+        if (const std::optional<std::size_t> entry = m_model->entryAt(row)) {
+            entries.push_back(*entry);
+        }
+    }
+    return entries;
 }
 
 // Wide enough for the three columns and the scroll bar. The height is left to
@@ -189,7 +236,7 @@ void ItemsTableView::placeActionCellsOnce()
         if (!cell) {
             cell = takeSpareCell(released);
         }
-        cell->showRow(row);
+        cell->showEntry(row, m_model->entryAt(row));
         cell->setGeometry(visualRect(m_model->index(row, ItemsModel::actionsColumn)));
         cell->show();
     }
@@ -214,7 +261,11 @@ ActionCell* ItemsTableView::takeSpareCell(std::vector<ActionCell*>& released)
     auto* cell = new ActionCell(viewport());
     cell->editButton()->installEventFilter(this);
     cell->deleteButton()->installEventFilter(this);
-    connect(cell, &ActionCell::editRequested, this, [](int row) { openDialog(row - 1); });
+    connect(cell, &ActionCell::editRequested, this, [this](int row) {
+        if (const std::optional<std::size_t> entry = m_model->entryAt(row)) {
+            openDialog(static_cast<int>(*entry));
+        }
+    });
     connect(cell, &ActionCell::deleteRequested, this, [](const Item& entry) {
         // No confirmation and no message: a failed delete leaves the row in
         // the reloaded table, which is how the user sees it.

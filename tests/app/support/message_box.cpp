@@ -10,8 +10,13 @@ namespace pricelist::testing {
 
 SeenMessageBox answerMessageBox(const std::function<void()>& open)
 {
+    return answerMessageBox(open, QString());
+}
+
+SeenMessageBox answerMessageBox(const std::function<void()>& open, const QString& button)
+{
     auto seen = std::make_shared<SeenMessageBox>();
-    QTimer::singleShot(0, [seen] {
+    QTimer::singleShot(0, [seen, button] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) {
             return;
@@ -22,11 +27,17 @@ SeenMessageBox answerMessageBox(const std::function<void()>& open)
         seen->textFormat = box->textFormat();
         seen->title = box->windowTitle();
         seen->text = box->text();
-        for (QAbstractButton* button : box->buttons()) {
-            seen->buttons << button->text();
+        for (QAbstractButton* shown : box->buttons()) {
+            seen->buttons << shown->text();
         }
-        if (!box->buttons().isEmpty()) {
-            box->buttons().first()->click();
+        QAbstractButton* pressed = box->buttons().isEmpty() ? nullptr : box->buttons().first();
+        for (QAbstractButton* candidate : box->buttons()) {
+            if (candidate->text() == button) {
+                pressed = candidate;
+            }
+        }
+        if (pressed) {
+            pressed->click();
         }
     });
     open();

@@ -25,4 +25,8 @@ struct SeenMessageBox {
 // and closes it with its first button.
 SeenMessageBox answerMessageBox(const std::function<void()>& open);
 
+// The same, but closes the box with its button `button`; when it has no such
+// button, with its first.
+SeenMessageBox answerMessageBox(const std::function<void()>& open, const QString& button);
+
 }  // namespace pricelist::testing
