@@ -93,6 +93,7 @@ void writeStrokes(ByteBuffer& out, std::span<const Stroke> run)
 void ContentWriter::beginPage()
 {
     m_strokes.clear();
+    m_resources.clear();
     m_textOpen = false;
     m_fillColor = defaultFill;
     m_strokeColor = defaultStroke;
@@ -110,6 +111,7 @@ void ContentWriter::setLineWidth(double width)
 void ContentWriter::setFont(int resourceNumber, double size)
 {
     closeText();
+    PageResources::add(m_resources.fonts, resourceNumber);
     char* out = put(m_out.room(64), "BT /F");
     out = integer(out, resourceNumber);
     *out++ = ' ';
@@ -234,6 +236,7 @@ void ContentWriter::finishStrokes()
         return;
     }
     if (int form = m_forms != nullptr ? m_forms->formFor(m_strokes) : 0; form != 0) {
+        PageResources::add(m_resources.forms, form);
         char* out = put(m_out.room(24), "/X");
         out = integer(out, form);
         m_out.commit(put(out, " Do\n"));
@@ -283,6 +286,7 @@ void ContentWriter::endGlyphs()
 void ContentWriter::glyphRun(int resourceNumber, double size, std::span<const PlacedGlyph> glyphs)
 {
     if (resourceNumber != m_glyphFont) {
+        PageResources::add(m_resources.embeddedFonts, resourceNumber);
         char* out = put(m_out.room(maxFixedLength + 32), "/U");
         out = integer(out, resourceNumber);
         *out++ = ' ';
@@ -326,6 +330,7 @@ void ContentWriter::glyphRun(int resourceNumber, double size, std::span<const Pl
 void ContentWriter::image(int resourceNumber, double x, double y, double width, double height)
 {
     finishStrokes();
+    PageResources::add(m_resources.images, resourceNumber);
     char* out = put(m_out.room(4 * (maxFixedLength + 1) + 40), "q ");
     out = number(out, width);
     out = put(out, "0 0 ");

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "pdf/byte_buffer.h"
+#include "pdf/page_resources.h"
 #include "pdf/stroke_forms.h"
 
 namespace pricelist::pdf {
@@ -73,6 +74,10 @@ public:
     void endGlyphs();
     void image(int resourceNumber, double x, double y, double width, double height);
 
+    // The resources the current page has named so far; complete once the
+    // page is finished.
+    const PageResources& resources() const { return m_resources; }
+
 private:
     void finishStrokes();
     void closeText();
@@ -81,6 +86,7 @@ private:
 
     ByteBuffer& m_out;
     StrokeForms* m_forms;
+    PageResources m_resources;
     // The strokes waiting: drawn since the last thing they had to go before.
     StrokeRun m_strokes;
     // Whether the output ends in a text object still open, and where its

@@ -201,7 +201,7 @@ void Document::endPage()
     std::string_view content = m_page.view();
     Status added = Status::success();
     if (m_aliasAt == std::string::npos) {
-        added = m_file.addPage(content);
+        added = m_file.addPage(content, m_writer.resources());
     } else {
         // A footer's page count ends every page the same way: such pages
         // share the tail of the page before.
@@ -209,7 +209,8 @@ void Document::endPage()
         if (m_tails.empty() || m_tails.back() != tail) {
             m_tails.emplace_back(tail);
         }
-        added = m_file.addPage(content.substr(0, m_aliasAt), static_cast<int>(m_tails.size()) - 1);
+        added = m_file.addPage(content.substr(0, m_aliasAt), m_writer.resources(),
+                               static_cast<int>(m_tails.size()) - 1);
     }
     if (!added) {
         fail(Error{added.message()});
@@ -447,7 +448,12 @@ void Document::drawGlyphs(double x, double baseline, double width, std::string_v
     const text::ShapedText& shaped = shaper().shape(utf8, bold());
     double size = m_font.sizePt;
     double offset = alignOffset(width, shaped.advance * size / 1000.0 / scale, align);
-    page().beginGlyphs((x + offset) * scale, pageHeightPt - baseline * scale, actualText(shaped));
+    std::u16string copied = actualText(shaped);
+    if (!copied.empty()) {
+        // Marked content came with version 1.5.
+        m_file.raiseVersion("1.5");
+    }
+    page().beginGlyphs((x + offset) * scale, pageHeightPt - baseline * scale, copied);
     double pen = 0;
     for (const text::GlyphRun& run : shaped.runs) {
         m_placed.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ctime>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "pdf/core_fonts.h"
 #include "pdf/deflate.h"
 #include "pdf/image.h"
+#include "pdf/page_resources.h"
 #include "pdf/sink.h"
 #include "status.h"
 
@@ -46,8 +48,9 @@ struct FileResources {
 // never holds all pages uncompressed. A page's content may come in two
 // parts: the body, compressed at once, and a tail kept until the page count
 // is known; the page then has both as its content streams, which a reader
-// joins. Pages whose tails read the same share one. Objects: the page tree
-// is 1, the shared resources 2.
+// joins. Pages whose tails read the same share one. Each page's resources
+// dictionary lists what its content names and nothing else; pages that name
+// the same share one. The page tree is object 1.
 //
 // The file is version 1.3 unless a feature raises it. Streamed to a sink, the
 // finished objects go there whenever a few hundred kilobytes have gathered,
@@ -62,11 +65,12 @@ public:
     // header says so, or the catalog once the header has gone to the sink.
     void raiseVersion(std::string_view version);
 
-    // Adds a page with its content `body`; with a `tail` (0, 1, ...) the
-    // page's content goes on in that tail, which finish() receives.
+    // Adds a page with its content `body`, which names `resources`; with a
+    // `tail` (0, 1, ...) the page's content goes on in that tail, which
+    // finish() receives, and names no resource outside `resources`.
     // Fails only when streaming to the sink fails.
     static constexpr int noTail = -1;
-    Status addPage(std::string_view body, int tail = noTail);
+    Status addPage(std::string_view body, const PageResources& resources, int tail = noTail);
 
     // Completes the file: `tails[n]` is the content of tail n that addPage
     // named. Gives what has not gone to the sink: the whole file when not
@@ -85,6 +89,7 @@ private:
     int writeFlateStream(std::string_view dictionary, std::string_view data);
     int writeImage(const PdfImage& image);
     int writeForm(std::string_view content, double width, double height);
+    int resourcesObject(const PageResources& resources);
     void writeResources(const std::vector<int>& fonts, const std::vector<int>& embeddedFonts,
                         const std::vector<int>& images, const std::vector<int>& forms);
     int writeInformation(const FileResources& resources);
@@ -101,7 +106,9 @@ private:
     std::vector<std::size_t> m_offsets;  // by object number
     std::vector<int> m_pages;            // the pages' objects
     std::vector<int> m_tailObjects;      // by tail
-    int m_lastObject = 2;
+    // The resources dictionary's object for each set of resources pages name.
+    std::map<PageResources, int> m_resourceObjects;
+    int m_lastObject = 1;
     Deflater m_deflater;
 };
 
