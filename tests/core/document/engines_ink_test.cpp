@@ -45,6 +45,7 @@ const InkCase inkCases[] = {
     {"Shaped", true, ""},
     {"RgbPng", false, "rgb.png"},
     {"AlphaPng", false, "rgba.png"},
+    {"PalettePngWithColourKey", false, "palette_trns.png"},
     {"TransparentGif", false, "transparent.gif"},
     {"RgbJpeg", false, "ycbcr.jpg"},
     {"CmykJpeg", false, "cmyk.jpg"},
