@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "pdf/image.h"
+#include "pdf/images/image.h"
 #include "pdf/images/image_size.h"
 #include "pdf/images/zlib_stream.h"
 

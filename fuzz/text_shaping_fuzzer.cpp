@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "pdf/document.h"
-#include "pdf/sink.h"
+#include "pdf/file/sink.h"
+#include "pdf/page/document.h"
 #include "pdf/text/font_subsets.h"
 #include "pdf/text/shaper.h"
 

@@ -19,8 +19,8 @@
 
 #include "document/price_list.h"
 #include "document/price_list_layout.h"
-#include "pdf/document.h"
-#include "pdf/output_file.h"
+#include "pdf/file/output_file.h"
+#include "pdf/page/document.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "document/price_format.h"
 #include "document/price_list_layout.h"
-#include "pdf/document.h"
-#include "pdf/local_time.h"
-#include "pdf/number_format.h"
+#include "pdf/file/local_time.h"
+#include "pdf/file/number_format.h"
+#include "pdf/page/document.h"
 #include "vendor_contact.h"
 
 namespace pricelist {

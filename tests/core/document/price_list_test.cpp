@@ -11,8 +11,8 @@
 
 #include "document/price_list_layout.h"
 #include "file_bytes.h"
-#include "pdf/core_fonts.h"
-#include "pdf/number_format.h"
+#include "pdf/file/number_format.h"
+#include "pdf/fonts/core_fonts.h"
 #include "pdf_reader.h"
 #include "platform.h"
 #include "png_maker.h"
@@ -436,6 +436,25 @@ TEST_F(PriceListTest, ALogoThatIsNoSmallPictureWritesNothing)
         details.logo = logo;
         EXPECT_FALSE(writePriceList(details, numberedItems(3), "Pricelist.pdf").ok()) << logo;
         EXPECT_EQ(testing::readFile("Pricelist.pdf"), "previous") << logo;
+    }
+}
+
+// The price list's own error comes before the file's: a bad logo is named
+// even where the output file cannot be opened either.
+TEST_F(PriceListTest, ABadLogoIsNamedBeforeAnUnopenableFile)
+{
+    fs::create_directory("Pricelist.pdf");
+    testing::writeFile("logo", "no picture");
+    const std::string missing = m_directory.file("gone.png");
+    const std::pair<std::string, std::string> logos[] = {
+        {missing, "open " + missing + ": " + testing::reason(testing::Fault::fileMissing)},
+        {"logo", "image file has no extension and no type was specified: logo"},
+    };
+    for (const auto& [logo, message] : logos) {
+        BusinessDetails details = shop;
+        details.logo = logo;
+        EXPECT_EQ(writePriceList(details, numberedItems(3), "Pricelist.pdf").message(), message);
+        EXPECT_TRUE(fs::is_directory("Pricelist.pdf"));
     }
 }
 

@@ -1,4 +1,4 @@
-#include "pdf/image.h"
+#include "pdf/images/image.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,14 +1,22 @@
 // What the content writer saves by holding strokes back, placing one text
 // from another and drawing recurring strokes by a form must leave the page
 // exactly as drawn in full.
-#include "pdf/content_writer.h"
+#include "pdf/content/content_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <charconv>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "file_bytes.h"
+#include "page_raster.h"
+#include "pdf/file/pdf_file.h"
+#include "scratch_folder.h"
+#include "status.h"
 
 namespace pricelist::pdf {
 namespace {
@@ -161,6 +169,132 @@ TEST(ContentWriterTest, ARunOfStrokesSeenBeforeIsDrawnByItsForm)
     const std::string shortRun = tablePage(writer, out, StrokeForms::minimumRun / 2 - 1);
     EXPECT_EQ(tablePage(writer, out, StrokeForms::minimumRun / 2 - 1), shortRun);
     EXPECT_EQ(shortRun.find(" Do"), std::string::npos);
+}
+
+// Random pages drawn by a writer that reorders and by one that writes as
+// called: the reordering may save operators, never change a pixel.
+class RandomPage {
+public:
+    explicit RandomPage(unsigned seed) : m_random(seed) {}
+
+    void draw(ContentWriter& writer)
+    {
+        std::mt19937 random = m_random;
+        writer.beginPage();
+        writer.setFont(1, 24);
+        for (int step = 0; step < 40; ++step) {
+            drawOne(writer, random);
+        }
+        writer.finishPage();
+    }
+
+private:
+    // Everything lands in a small square, so that most of it overlaps.
+    static double place(std::mt19937& random)
+    {
+        return std::uniform_real_distribution<double>(20, 120)(random);
+    }
+
+    static void drawOne(ContentWriter& writer, std::mt19937& random)
+    {
+        constexpr std::array<std::string_view, 4> fills = {"0 g", "1 0 0 rg", "0 0 1 rg", "0.6 g"};
+        constexpr std::array<std::string_view, 4> strokes = {"0 G", "1 0 0 RG", "0 1 0 RG", "0.6 G"};
+        constexpr std::array<Paint, 3> paints = {Paint::Stroke, Paint::Fill, Paint::FillAndStroke};
+        auto pick = [&random](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
+        switch (pick(9)) {
+        case 0:
+            writer.setLineWidth(0.5 + pick(4) * 2);
+            break;
+        case 1:
+            writer.setFont(1 + pick(2), 12 + pick(3) * 10);
+            break;
+        case 2:
+            writer.useFillColor(fills[static_cast<std::size_t>(pick(4))]);
+            break;
+        case 3:
+            writer.useStrokeColor(strokes[static_cast<std::size_t>(pick(4))]);
+            break;
+        case 4:
+            writer.rectangle(place(random), place(random), place(random) - 60, place(random) - 60,
+                             paints[static_cast<std::size_t>(pick(3))]);
+            break;
+        case 5:
+            writer.line(place(random), place(random), place(random), place(random));
+            break;
+        case 6:
+            writer.image(1, place(random), place(random), 30, 20);
+            break;
+        case 7:
+            ignoreResult(writer.textWithCut(place(random), place(random), "Page 1", " of 9"));
+            break;
+        default:
+            // Often on the line of the text before, as a table's row is.
+            writer.text(place(random), pick(2) == 0 ? 70 : place(random), "HWX");
+            break;
+        }
+    }
+
+    std::mt19937 m_random;
+};
+
+// A 2 by 2 grey image for /I1.
+PdfImage checkerboard()
+{
+    PdfImage image;
+    image.width = 2;
+    image.height = 2;
+    image.colorSpace = "DeviceGray";
+    image.data = std::string("\x00\xFF\xFF\x00", 4);
+    return image;
+}
+
+// The pages as a file of their own, with the fonts /F1 and /F2 and the image /I1.
+std::string writePages(const std::vector<std::string>& pages, const PdfImage& image)
+{
+    PdfFile file;
+    PageResources named;
+    named.fonts = {1, 2};
+    named.images = {1};
+    for (const std::string& page : pages) {
+        EXPECT_TRUE(file.addPage(page, named).ok());
+    }
+    FileResources resources;
+    resources.fonts = {CoreFont::Helvetica, CoreFont::HelveticaBold};
+    resources.images = {&image};
+    ByteBuffer bytes = file.finish({}, resources, 150, 150);
+    return std::string(bytes.view());
+}
+
+TEST(ContentWriterTest, ReorderedPagesLookAsPagesWrittenAsCalled)
+{
+    constexpr unsigned pageCount = 20;
+    std::vector<std::string> reordered;
+    std::vector<std::string> asCalled;
+    unsigned reorderedPages = 0;
+    for (unsigned seed = 1; seed <= pageCount; ++seed) {
+        for (auto [order, pages] : {std::pair{ContentWriter::Order::Reordered, &reordered},
+                                    std::pair{ContentWriter::Order::AsCalled, &asCalled}}) {
+            ByteBuffer out;
+            ContentWriter writer(out, nullptr, order);
+            RandomPage(seed).draw(writer);
+            pages->emplace_back(out.view());
+        }
+        reorderedPages += reordered.back() != asCalled.back() ? 1 : 0;
+    }
+    // The comparison is worth something only where the order differs.
+    EXPECT_GE(reorderedPages, pageCount / 2);
+    testing::ScratchFolder folder;
+    PdfImage image = checkerboard();
+    std::string reorderedPath = folder.file("reordered.pdf");
+    std::string asCalledPath = folder.file("as_called.pdf");
+    testing::writeFile(reorderedPath, writePages(reordered, image));
+    testing::writeFile(asCalledPath, writePages(asCalled, image));
+    for (int page = 1; page <= static_cast<int>(pageCount); ++page) {
+        testing::PageRaster expected(asCalledPath, page, 144);
+        testing::PageRaster drawn(reorderedPath, page, 144);
+        ASSERT_TRUE(expected.valid() && drawn.valid()) << expected.toolOutput() << drawn.toolOutput();
+        EXPECT_EQ(drawn.differingPixels(expected), 0) << "page " << page << ":\n" << reordered[page - 1];
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "pdf/document.h"
+#include "pdf/page/document.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "file_bytes.h"
 #include "page_raster.h"
-#include "pdf/pdf_file.h"
+#include "pdf/file/pdf_file.h"
 #include "pdf_reader.h"
 #include "platform.h"
 #include "png_maker.h"
@@ -254,6 +254,18 @@ TEST_F(DocumentTest, TotalPagesAliasIsReplacedOnEveryPage)
     withoutAlias.cell(0, 8, "{nb}");
     EXPECT_NE(write(withoutAlias).find("{nb}"), nullptr);
 }
+
+#if PRICELIST_CHECKS
+// An alias the content would hold escaped, or in other bytes than typed,
+// could never be found there to be replaced.
+TEST(DocumentDeathTest, AnAliasTheContentWouldNotHoldAsSetIsCaught)
+{
+    for (std::string_view alias : {"(nb)", "{nb\\}", "\xE2\x84\x96"}) {
+        Document document;
+        EXPECT_DEATH(document.setTotalPagesAlias(std::string(alias)), "alias") << alias;
+    }
+}
+#endif
 
 struct Wrapping {
     const char* name;

@@ -1,4 +1,4 @@
-#include "pdf/core_fonts.h"
+#include "pdf/fonts/core_fonts.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "file_bytes.h"
 #include "page_raster.h"
-#include "pdf/document.h"
+#include "pdf/page/document.h"
 #include "pdf_reader.h"
 #include "platform.h"
 #include "png_maker.h"

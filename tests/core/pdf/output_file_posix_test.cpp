@@ -2,7 +2,7 @@
 // (system_call_seams.h): the order of the calls that make a replacement last,
 // and the in-place rewrite that a refused rename or a closed folder falls
 // back to, on file systems with and without fallocate.
-#include "pdf/output_file.h"
+#include "pdf/file/output_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pdf/output_file.h"
+#include "pdf/file/output_file.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "file_bytes.h"
-#include "pdf/document.h"
+#include "pdf/page/document.h"
 #include "pdf_reader.h"
 #include "platform.h"
 #include "scratch_folder.h"

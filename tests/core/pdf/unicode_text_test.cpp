@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "page_raster.h"
-#include "pdf/document.h"
+#include "pdf/page/document.h"
 #include "pdf_reader.h"
 #include "scratch_folder.h"
 

@@ -100,6 +100,19 @@ std::string PageRaster::render(Renderer renderer, const std::string& pdfPath, in
     return run.exitCode == 0 ? std::string() : "exit code " + std::to_string(run.exitCode);
 }
 
+long PageRaster::differingPixels(const PageRaster& other) const
+{
+    const auto pixels = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
+    if (m_width != other.m_width || m_height != other.m_height) {
+        return static_cast<long>(std::max(pixels, other.m_pixels.size() / 3));
+    }
+    long differing = 0;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        differing += m_pixels.compare(3 * i, 3, other.m_pixels, 3 * i, 3) != 0 ? 1 : 0;
+    }
+    return differing;
+}
+
 Rgb PageRaster::at(double x, double y) const
 {
     const int column = pixel(x);
@@ -115,19 +128,6 @@ Rgb PageRaster::at(double x, double y) const
         return static_cast<int>(static_cast<unsigned char>(m_pixels[offset + i]));
     };
     return {sample(0), sample(1), sample(2)};
-}
-
-long PageRaster::differingPixels(const PageRaster& other) const
-{
-    const long all = static_cast<long>(std::max(m_width, 1)) * std::max(m_height, 1);
-    if (!m_valid || !other.m_valid || m_width != other.m_width || m_height != other.m_height) {
-        return all;
-    }
-    long differing = 0;
-    for (std::size_t at = 0; at + 3 <= m_pixels.size(); at += 3) {
-        differing += m_pixels.compare(at, 3, other.m_pixels, at, 3) != 0 ? 1 : 0;
-    }
-    return differing;
 }
 
 int PageRaster::pixel(double millimetres) const

@@ -54,8 +54,8 @@ public:
     int inkIn(double left, double top, double right, double bottom) const;
     double leftmostInk(double left, double top, double right, double bottom) const;
     double rightmostInk(double left, double top, double right, double bottom) const;
-    // How many pixels differ from `other`'s, a page of the same size; every
-    // pixel when either could not be drawn or the sizes differ.
+    // The number of pixels in which this page and `other` differ; all of
+    // them when the pages' sizes differ.
     long differingPixels(const PageRaster& other) const;
     // Pixels with a mark: anything visibly not white, ink or a light fill.
     long marks() const;

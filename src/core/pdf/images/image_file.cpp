@@ -1,4 +1,4 @@
-#include "pdf/image.h"
+#include "pdf/images/image.h"
 
 #include "pdf/images/image_readers.h"
 #include "pdf/images/logo_file.h"

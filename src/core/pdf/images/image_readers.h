@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "pdf/image.h"
+#include "pdf/images/image.h"
 
 namespace pricelist::pdf {
 

@@ -195,7 +195,8 @@ Result<PngChunks> readChunks(std::string_view bytes)
 
 std::size_t bitsPerPixel(const PngHeader& header)
 {
-    return static_cast<std::size_t>(channelCount(header.colorType)) * header.bitDepth;
+    return static_cast<std::size_t>(channelCount(header.colorType)) *
+           static_cast<std::size_t>(header.bitDepth);
 }
 
 std::size_t rowBytes(const PngHeader& header)
@@ -352,14 +353,14 @@ Result<std::unique_ptr<PdfImage>> grayImage(const PngHeader& header, std::string
 // sample the bit depth cannot hold never matches a pixel, so it masks nothing.
 std::vector<int> colorKey(const PngChunks& chunks)
 {
-    const int channels = channelCount(chunks.header.colorType);
+    const auto channels = static_cast<std::size_t>(channelCount(chunks.header.colorType));
     const std::string& trns = chunks.transparency;
-    if (trns.size() < static_cast<std::size_t>(2 * channels)) {
+    if (trns.size() < 2 * channels) {
         return {};
     }
     std::vector<int> key;
     const int maxSample = (1 << chunks.header.bitDepth) - 1;
-    for (int c = 0; c < channels; ++c) {
+    for (std::size_t c = 0; c < channels; ++c) {
         const int sample =
             (static_cast<unsigned char>(trns[2 * c]) << 8) | static_cast<unsigned char>(trns[2 * c + 1]);
         if (sample > maxSample) {
@@ -376,13 +377,13 @@ std::vector<int> colorKey(const PngChunks& chunks)
 Result<std::string> unpackedSamples(const PngChunks& chunks, bool stretch)
 {
     const PngHeader& header = chunks.header;
-    const int depth = header.bitDepth;
+    const auto depth = static_cast<std::size_t>(header.bitDepth);
     const unsigned mask = (1u << depth) - 1;
     std::string samples;
     Status status = decodeRows(chunks, [&](const std::vector<unsigned char>& row) {
         for (std::uint32_t x = 0; x < header.width; ++x) {
-            const std::size_t bit = static_cast<std::size_t>(x) * static_cast<std::size_t>(depth);
-            const unsigned sample = (row[bit / 8] >> (8 - depth - static_cast<int>(bit % 8))) & mask;
+            const std::size_t bit = static_cast<std::size_t>(x) * depth;
+            const unsigned sample = static_cast<unsigned>(row[bit / 8] >> (8 - depth - bit % 8)) & mask;
             samples.push_back(static_cast<char>(stretch ? sample * 255 / mask : sample));
         }
     });

@@ -75,7 +75,7 @@ struct Family {
     FontId regular;
     FontId bold;
 };
-constexpr std::array<Family, 8> families = {
+constexpr std::array<Family, FontChain::familyTotal> families = {
     {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {8, 9}, {10, 11}, {12, 13}, {14, 14}}};
 
 // A face with every conjoining jamo draws every Hangul syllable: the shaper
@@ -151,11 +151,6 @@ FontChain::~FontChain()
     }
 }
 
-int FontChain::familyCount() const
-{
-    return static_cast<int>(families.size());
-}
-
 FontId FontChain::face(int family, bool bold) const
 {
     const Family& chosen = families[static_cast<std::size_t>(family)];
@@ -170,19 +165,6 @@ int FontChain::faceCount() const
 bool FontChain::hasGlyph(int family, char32_t codePoint) const
 {
     return hb_set_has(m_faces->coverage[static_cast<std::size_t>(family)], codePoint);
-}
-
-int FontChain::familyFor(char32_t codePoint, int preferred) const
-{
-    if (preferred >= 0 && hasGlyph(preferred, codePoint)) {
-        return preferred;
-    }
-    for (int family = 0; family < familyCount(); ++family) {
-        if (hasGlyph(family, codePoint)) {
-            return family;
-        }
-    }
-    return -1;
 }
 
 hb_font_t* FontChain::font(FontId id) const

@@ -28,16 +28,14 @@ public:
     FontChain& operator=(const FontChain&) = delete;
     ~FontChain();
 
-    int familyCount() const;
+    // How many families the chain has: a set of them fits a bitmask.
+    static constexpr int familyTotal = 8;
+    int familyCount() const { return familyTotal; }
     // The face of `family` in the weight asked for, or the regular one where
     // the family has no bold.
     FontId face(int family, bool bold) const;
     int faceCount() const;
 
-    // The first family, from `preferred` on and then from the start, whose
-    // face has a glyph for `codePoint`; -1 when none has. The families are
-    // searched in the order above.
-    int familyFor(char32_t codePoint, int preferred) const;
     bool hasGlyph(int family, char32_t codePoint) const;
 
     // Scaled to its units per em: advances and offsets come in font units.

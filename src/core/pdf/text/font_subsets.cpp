@@ -5,7 +5,7 @@
 #include <hb-ot.h>
 #include <hb-subset.h>
 
-#include "pdf/number_format.h"
+#include "pdf/file/number_format.h"
 #include "pdf/text/font_table.h"
 #include "unicode/utf.h"
 
@@ -109,7 +109,8 @@ void readBoundingBox(hb_face_t* face, double scale, int* bbox)
 
 }  // namespace
 
-FontSubsets::FontSubsets() : m_chain(FontChain::instance()), m_resources(m_chain.faceCount(), 0)
+FontSubsets::FontSubsets()
+    : m_chain(FontChain::instance()), m_resources(static_cast<std::size_t>(m_chain.faceCount()), 0)
 {
 }
 

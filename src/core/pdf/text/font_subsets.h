@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "pdf/pdf_file.h"
+#include "pdf/file/pdf_file.h"
 #include "pdf/text/font_chain.h"
 #include "status.h"
 
@@ -33,7 +33,7 @@ public:
 
 private:
     struct Used {
-        FontId face;
+        FontId face = 0;
         std::vector<std::uint32_t> glyphs;  // by code; code 0 is the .notdef glyph
         std::vector<std::u32string> texts;  // by code
         std::vector<int> widths;            // by code

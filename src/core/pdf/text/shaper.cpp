@@ -8,9 +8,9 @@
 #include <hb-ot.h>
 #include <hb.h>
 
-#include "pdf/line_breaks.h"
+#include "pdf/fonts/winansi.h"
+#include "pdf/page/line_breaks.h"
 #include "pdf/text/ligature_lookups.h"
-#include "pdf/winansi.h"
 #include "unicode/utf.h"
 
 namespace pricelist::pdf::text {

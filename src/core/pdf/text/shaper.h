@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -89,11 +90,13 @@ private:
         char32_t codePoint = ~char32_t{0};  // none yet
         std::uint32_t script = 0;           // hb_script_t
         std::uint32_t families = 0;         // bit f: family f has a glyph for it
-        bool neutral = false;               // script common, inherited or unknown
-        bool ignorable = false;             // default-ignorable or a variation selector
-        bool attached = false;              // a mark, a format character or ignorable
-        bool spacingLike = false;           // attached, a control or a space separator
-        bool rightToLeft = false;           // may make a line other than left to right
+        static_assert(FontChain::familyTotal <= std::numeric_limits<decltype(families)>::digits,
+                      "every family of the chain has its bit");
+        bool neutral = false;      // script common, inherited or unknown
+        bool ignorable = false;    // default-ignorable or a variation selector
+        bool attached = false;     // a mark, a format character or ignorable
+        bool spacingLike = false;  // attached, a control or a space separator
+        bool rightToLeft = false;  // may make a line other than left to right
     };
     const CharacterFacts& facts(char32_t c);
     // The first family, from `preferred` on and then from the start, that

@@ -1,9 +1,6 @@
-#include "pdf/deflate.h"
+#include "pdf/file/deflate.h"
 
-#include <new>
-#include <stdexcept>
-
-#include "pdf/byte_buffer.h"
+#include "pdf/file/byte_buffer.h"
 
 #ifdef PRICELIST_HAVE_LIBDEFLATE
 #include <libdeflate.h>
@@ -16,8 +13,17 @@ namespace pricelist::pdf {
 namespace {
 
 constexpr int fastestLevel = 1;
+constexpr std::string_view outOfMemory = "out of memory";
 
 }  // namespace
+
+std::string_view Deflater::fail(std::string_view reason)
+{
+    if (m_status.ok()) {
+        m_status = Error{"cannot compress the PDF content: " + std::string(reason)};
+    }
+    return {};
+}
 
 #ifdef PRICELIST_HAVE_LIBDEFLATE
 
@@ -30,17 +36,24 @@ struct Deflater::State {
 Deflater::Deflater() : m_state(std::make_unique<State>())
 {
     if (m_state->compressor == nullptr) {
-        throw std::bad_alloc();
+        fail(outOfMemory);
     }
 }
 
 std::string_view Deflater::compress(std::string_view data)
 {
+    if (!m_status.ok()) {
+        return {};
+    }
     ByteBuffer& output = m_state->output;
     output.clear();
     std::size_t bound = libdeflate_zlib_compress_bound(m_state->compressor, data.size());
     char* out = output.room(bound);
+    // 0 means the output did not fit, which the bound rules out.
     std::size_t written = libdeflate_zlib_compress(m_state->compressor, data.data(), data.size(), out, bound);
+    if (written == 0) {
+        return fail("the compressed form exceeds its bound");
+    }
     output.commit(out + written);
     return output.view();
 }
@@ -56,15 +69,20 @@ struct Deflater::State {
 Deflater::Deflater() : m_state(std::make_unique<State>())
 {
     if (deflateInit(&m_state->stream, fastestLevel) != Z_OK) {
-        throw std::bad_alloc();
+        fail(outOfMemory);
     }
 }
 
 std::string_view Deflater::compress(std::string_view data)
 {
+    if (!m_status.ok()) {
+        return {};
+    }
     z_stream& stream = m_state->stream;
     ByteBuffer& output = m_state->output;
-    deflateReset(&stream);
+    if (deflateReset(&stream) != Z_OK) {
+        return fail("the compressor is in an unusable state");
+    }
     output.clear();
     std::size_t bound = deflateBound(&stream, static_cast<uLong>(data.size()));
     char* out = output.room(bound);
@@ -72,7 +90,9 @@ std::string_view Deflater::compress(std::string_view data)
     stream.avail_in = static_cast<uInt>(data.size());
     stream.next_out = reinterpret_cast<Bytef*>(out);
     stream.avail_out = static_cast<uInt>(bound);
-    deflate(&stream, Z_FINISH);
+    if (int result = deflate(&stream, Z_FINISH); result != Z_STREAM_END) {
+        return fail(zError(result));
+    }
     output.commit(out + (bound - stream.avail_out));
     return output.view();
 }

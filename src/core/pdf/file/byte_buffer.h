@@ -5,6 +5,9 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
+
+#include "expect.h"
 
 namespace pricelist::pdf {
 
@@ -15,8 +18,22 @@ namespace pricelist::pdf {
 class ByteBuffer {
 public:
     ByteBuffer() = default;
-    ByteBuffer(ByteBuffer&&) noexcept = default;
-    ByteBuffer& operator=(ByteBuffer&&) noexcept = default;
+    // A buffer moved from is left empty, as a new one is, and can be
+    // written again: a defaulted move would leave its size and capacity
+    // beside a null pointer.
+    ByteBuffer(ByteBuffer&& other) noexcept
+        : m_data(std::move(other.m_data)), m_size(std::exchange(other.m_size, 0)),
+          m_capacity(std::exchange(other.m_capacity, 0)), m_roomEnd(std::exchange(other.m_roomEnd, 0))
+    {
+    }
+    ByteBuffer& operator=(ByteBuffer&& other) noexcept
+    {
+        m_data = std::move(other.m_data);
+        m_size = std::exchange(other.m_size, 0);
+        m_capacity = std::exchange(other.m_capacity, 0);
+        m_roomEnd = std::exchange(other.m_roomEnd, 0);
+        return *this;
+    }
 
     // Room for `count` more bytes after the end; the pointer stays valid
     // until the next call that grows the buffer.
@@ -25,10 +42,17 @@ public:
         if (m_capacity - m_size < count) {
             grow(count);
         }
+        m_roomEnd = m_size + count;
         return m_data.get() + m_size;
     }
-    // Marks the bytes up to `end` (inside the room) as written.
-    void commit(const char* end) { m_size = static_cast<std::size_t>(end - m_data.get()); }
+    // Marks the bytes up to `end` (inside the room) as written. The rooms
+    // are counted by hand from what a writer may put there at most.
+    void commit(const char* end)
+    {
+        auto size = static_cast<std::size_t>(end - m_data.get());
+        PRICELIST_EXPECT(size <= m_roomEnd, "a write stays within the room asked for");
+        m_size = size;
+    }
 
     ByteBuffer& append(std::string_view bytes)
     {
@@ -58,6 +82,7 @@ private:
     std::unique_ptr<char, Free> m_data;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
+    std::size_t m_roomEnd = 0;  // where the room last asked for ends
 };
 
 }  // namespace pricelist::pdf

@@ -1,4 +1,4 @@
-#include "pdf/output_file.h"
+#include "pdf/file/output_file.h"
 
 #include "windows_api.h"
 

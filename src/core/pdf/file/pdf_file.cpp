@@ -1,10 +1,10 @@
-#include "pdf/pdf_file.h"
+#include "pdf/file/pdf_file.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "expect.h"
-#include "pdf/number_format.h"
+#include "pdf/file/number_format.h"
 
 namespace pricelist::pdf {
 
@@ -120,11 +120,10 @@ Status PdfFile::addPage(std::string_view body, const PageResources& resources, i
     int tailObject = 0;
     if (tail != noTail) {
         auto index = static_cast<std::size_t>(tail);
-        if (index >= m_tailObjects.size()) {
-            m_tailObjects.resize(index + 1, 0);
-        }
-        if (m_tailObjects[index] == 0) {
-            m_tailObjects[index] = reserve();
+        PRICELIST_EXPECT(tail >= 0 && index <= m_tailObjects.size() && index + 1 >= m_tailObjects.size(),
+                         "a page goes on in the last tail or the next");
+        if (index == m_tailObjects.size()) {
+            m_tailObjects.push_back(reserve());
         }
         tailObject = m_tailObjects[index];
     }
@@ -147,6 +146,9 @@ Status PdfFile::addPage(std::string_view body, const PageResources& resources, i
     stream("/Filter /FlateDecode", m_deflater.compress(body));
     end();
     m_pages.push_back(page);
+    if (!status().ok()) {
+        return status();
+    }
     if (m_sink == nullptr || m_out.size() < streamedPiece) {
         return Status::success();
     }
@@ -399,12 +401,11 @@ void PdfFile::writeCrossReference(int root, int information)
 ByteBuffer PdfFile::finish(const std::vector<std::string>& tails, const FileResources& resources,
                            double pageWidth, double pageHeight)
 {
+    PRICELIST_EXPECT(tails.size() == m_tailObjects.size(), "every tail a page named is given");
     for (std::size_t i = 0; i < m_tailObjects.size(); ++i) {
-        if (m_tailObjects[i] != 0) {
-            begin(m_tailObjects[i]);
-            stream("/Filter /FlateDecode", m_deflater.compress(i < tails.size() ? tails[i] : ""));
-            end();
-        }
+        begin(m_tailObjects[i]);
+        stream("/Filter /FlateDecode", m_deflater.compress(tails[i]));
+        end();
     }
     writePageTree(pageWidth, pageHeight);
     std::vector<int> fonts;

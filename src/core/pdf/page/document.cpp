@@ -1,16 +1,13 @@
-#include "pdf/document.h"
+#include "pdf/page/document.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "pdf/line_breaks.h"
-#include "pdf/local_time.h"
-#include "pdf/number_format.h"
-#include "pdf/text/font_subsets.h"
+#include "expect.h"
+#include "pdf/file/local_time.h"
+#include "pdf/file/number_format.h"
 #include "pdf/text/shaper.h"
-#include "pdf/winansi.h"
-#include "unicode/utf.h"
 
 namespace pricelist::pdf {
 
@@ -74,7 +71,7 @@ std::string fontName(std::string_view family, std::string_view style)
 Document::Document()
     : m_margin(marginPt / scale), m_cellMargin(m_margin / 10),
       m_pageBreakTrigger((pageHeightPt - bottomMarginPt) / scale), m_lineWidth(lineWidthPt / scale),
-      m_x(m_margin), m_y(m_margin), m_aliasAt(std::string::npos)
+      m_x(m_margin), m_y(m_margin)
 {
 }
 
@@ -86,6 +83,13 @@ void Document::setTotalPagesAlias(std::string alias)
         fail(Error{"the total pages alias must be set before the first page"});
         return;
     }
+    // The page count replaces the alias in the pages' content, where a text
+    // is WinAnsiEncoding with some bytes escaped: it is found there only if
+    // it reads the same in UTF-8, WinAnsiEncoding and the content.
+    PRICELIST_EXPECT(
+        std::all_of(alias.begin(), alias.end(),
+                    [](char c) { return c >= ' ' && c <= '~' && c != '\\' && c != '(' && c != ')'; }),
+        "the total pages alias is written in a page's content as set");
     m_totalPagesAlias = std::move(alias);
 }
 
@@ -187,7 +191,7 @@ void Document::beginPage()
 {
     ++m_pageCount;
     m_page.clear();
-    m_aliasAt = std::string::npos;
+    m_tails.beginPage();
     m_writer.beginPage();
     m_x = m_margin;
     m_y = m_margin;
@@ -198,20 +202,8 @@ void Document::beginPage()
 void Document::endPage()
 {
     m_writer.finishPage();
-    std::string_view content = m_page.view();
-    Status added = Status::success();
-    if (m_aliasAt == std::string::npos) {
-        added = m_file.addPage(content, m_writer.resources());
-    } else {
-        // A footer's page count ends every page the same way: such pages
-        // share the tail of the page before.
-        std::string_view tail = content.substr(m_aliasAt);
-        if (m_tails.empty() || m_tails.back() != tail) {
-            m_tails.emplace_back(tail);
-        }
-        added = m_file.addPage(content.substr(0, m_aliasAt), m_writer.resources(),
-                               static_cast<int>(m_tails.size()) - 1);
-    }
+    PageCountTails::Split split = m_tails.endPage(m_page.view());
+    Status added = m_file.addPage(split.body, m_writer.resources(), split.tail);
     if (!added) {
         fail(Error{added.message()});
     }
@@ -249,52 +241,12 @@ void Document::lineFeed(double height)
     m_y += height;
 }
 
-std::string_view Document::encode(std::string_view text)
-{
-    return toWinAnsi(text, m_encoded);
-}
-
-int Document::textWidthUnits(std::string_view winAnsi) const
+double Document::textWidth(std::string_view text)
 {
     if (!m_font.font) {
         return 0;
     }
-    const FontWidths& widths = fontWidths(*m_font.font);
-    int units = 0;
-    for (char c : winAnsi) {
-        units += widths[static_cast<unsigned char>(c)];
-    }
-    return units;
-}
-
-bool Document::bold() const
-{
-    return m_font.font == CoreFont::HelveticaBold || m_font.font == CoreFont::HelveticaBoldOblique;
-}
-
-text::Shaper& Document::shaper()
-{
-    if (!m_shaper) {
-        m_shaper = std::make_unique<text::Shaper>();
-        m_subsets = std::make_unique<text::FontSubsets>();
-    }
-    return *m_shaper;
-}
-
-Document::CellText Document::prepare(std::string_view text)
-{
-    if (std::optional<std::string_view> winAnsi = toWinAnsiLosslessly(text, m_encoded)) {
-        return {*winAnsi, false};
-    }
-    return {text, true};
-}
-
-double Document::textWidth(std::string_view text)
-{
-    if (std::optional<std::string_view> winAnsi = toWinAnsiLosslessly(text, m_encoded)) {
-        return textWidthUnits(*winAnsi) * m_font.sizePt / 1000.0 / scale;
-    }
-    return shaper().shape(text, bold()).advance * m_font.sizePt / 1000.0 / scale;
+    return m_text.width(text, *m_font.font) * m_font.sizePt / 1000.0 / scale;
 }
 
 void Document::cell(double width, double height, std::string_view text, std::string_view border,
@@ -302,7 +254,7 @@ void Document::cell(double width, double height, std::string_view text, std::str
 {
     // The text is converted after the break, as the footer converts its own.
     if (canDraw() && breakPageFor(height)) {
-        drawCell(width, height, prepare(text), border, advance, align, fill);
+        drawCell(width, height, m_text.prepare(text), border, advance, align, fill);
     }
 }
 
@@ -316,8 +268,8 @@ bool Document::breakPageFor(double height)
     return m_status.ok();
 }
 
-void Document::drawCell(double width, double height, CellText text, std::string_view border, Advance advance,
-                        std::string_view align, bool fill)
+void Document::drawCell(double width, double height, PreparedText text, std::string_view border,
+                        Advance advance, std::string_view align, bool fill)
 {
     if (width == 0) {
         width = pageWidth() - m_margin - m_x;
@@ -386,9 +338,10 @@ double Document::alignOffset(double width, double textWidth, std::string_view al
     return m_cellMargin;
 }
 
-void Document::drawText(double x, double y, double width, double height, CellText text,
+void Document::drawText(double x, double y, double width, double height, PreparedText text,
                         std::string_view align)
 {
+    PRICELIST_EXPECT(m_text.isCurrent(text), "a cell's text is drawn before another text is converted");
     if (!m_font.font) {
         fail(Error{"no font has been set"});
         return;
@@ -402,71 +355,31 @@ void Document::drawText(double x, double y, double width, double height, CellTex
     std::string_view winAnsi = text.bytes;
     double offset = m_cellMargin;
     if (hasLetter(align, 'R') || hasLetter(align, 'C')) {
-        double textWidth = textWidthUnits(winAnsi) * m_font.sizePt / 1000.0 / scale;
+        double textWidth = CellText::coreWidth(winAnsi, *m_font.font) * m_font.sizePt / 1000.0 / scale;
         offset = alignOffset(width, textWidth, align);
     }
     std::size_t alias = m_totalPagesAlias.empty() ? std::string_view::npos : winAnsi.find(m_totalPagesAlias);
     double textX = (x + offset) * scale;
     double textY = pageHeightPt - baseline * scale;
-    if (alias != std::string_view::npos && m_aliasAt == std::string::npos) {
+    if (alias != std::string_view::npos && !m_tails.hasCut()) {
         // The tail, rewritten once the page count is known, starts at the
         // alias; the text before it stays in the body, so that "Page 2 of"
         // is not in the tail and the pages' tails read the same.
-        m_aliasAt = page().textWithCut(textX, textY, winAnsi.substr(0, alias), winAnsi.substr(alias));
+        m_tails.cutAt(page().textWithCut(textX, textY, winAnsi.substr(0, alias), winAnsi.substr(alias)));
         return;
     }
     page().text(textX, textY, winAnsi);
 }
 
-// Glyph by glyph, a reader gets back a cluster of several glyphs (an Indic
-// syllable) with gaps: for such lines the logical text goes along as the
-// text to copy. Not for right-to-left lines: readers put the characters of
-// such a span left to right and then reverse them as right-to-left text.
-std::u16string Document::actualText(const text::ShapedText& shaped)
-{
-    bool needed = false;
-    for (const text::GlyphRun& run : shaped.runs) {
-        if (run.rightToLeft) {
-            return {};
-        }
-        needed = needed || std::any_of(run.glyphs.begin(), run.glyphs.end(),
-                                       [](const text::Glyph& glyph) { return glyph.textLength == 0; });
-    }
-    std::u16string units;
-    if (!needed) {
-        return units;
-    }
-    for (char32_t c : shaped.text) {
-        unicode::appendUtf16(units, c);
-    }
-    return units;
-}
-
 void Document::drawGlyphs(double x, double baseline, double width, std::string_view utf8,
                           std::string_view align)
 {
-    const text::ShapedText& shaped = shaper().shape(utf8, bold());
+    const text::ShapedText& shaped = m_text.shape(utf8, *m_font.font);
     double size = m_font.sizePt;
     double offset = alignOffset(width, shaped.advance * size / 1000.0 / scale, align);
-    std::u16string copied = actualText(shaped);
-    if (!copied.empty()) {
-        // Marked content came with version 1.5.
+    if (m_text.drawGlyphs(page(), shaped, (x + offset) * scale, pageHeightPt - baseline * scale, size)) {
         m_file.raiseVersion("1.5");
     }
-    page().beginGlyphs((x + offset) * scale, pageHeightPt - baseline * scale, copied);
-    double pen = 0;
-    for (const text::GlyphRun& run : shaped.runs) {
-        m_placed.clear();
-        for (const text::Glyph& glyph : run.glyphs) {
-            std::u32string_view characters =
-                std::u32string_view(shaped.text).substr(glyph.textStart, glyph.textLength);
-            std::uint16_t code = m_subsets->code(run.font, glyph.id, characters);
-            m_placed.push_back({code, pen + glyph.xOffset, glyph.yOffset, m_subsets->width(run.font, code)});
-            pen += glyph.advance;
-        }
-        page().glyphRun(m_subsets->resource(run.font), size, m_placed);
-    }
-    page().endGlyphs();
 }
 
 void Document::multiCell(double width, double lineHeight, std::string_view text, std::string_view border,
@@ -482,7 +395,7 @@ void Document::multiCell(double width, double lineHeight, std::string_view text,
     if (width == 0) {
         width = pageWidth() - m_margin - m_x;
     }
-    std::vector<Line> lines = breakLines(width, text);
+    std::vector<TextLine> lines = breakLines(width, text);
     for (std::size_t i = 0; i < lines.size() && m_status.ok(); ++i) {
         std::string sides = lineBorder(border, i == 0, i + 1 == lines.size());
         if (breakPageFor(lineHeight)) {
@@ -492,7 +405,7 @@ void Document::multiCell(double width, double lineHeight, std::string_view text,
     m_x = m_margin;
 }
 
-std::vector<Document::Line> Document::breakLines(double width, std::string_view text)
+std::vector<TextLine> Document::breakLines(double width, std::string_view text)
 {
     std::string paragraph;
     for (char c : text) {
@@ -508,38 +421,17 @@ std::vector<Document::Line> Document::breakLines(double width, std::string_view 
 
     // Each paragraph is drawn in the core font when it can be, so that a
     // Latin address keeps its font beside a name in another script.
-    std::vector<Line> lines;
+    std::vector<TextLine> lines;
     std::string_view rest = paragraph;
     while (true) {
         auto newline = rest.find('\n');
-        std::string_view piece = rest.substr(0, newline);
-        if (std::optional<std::string_view> winAnsi = toWinAnsiLosslessly(piece, m_encoded)) {
-            breakWinAnsi(*winAnsi, limit, lines);
-        } else {
-            for (std::string& line : shaper().breakLines(piece, static_cast<double>(limit), bold())) {
-                lines.push_back({std::move(line), true});
-            }
-        }
+        m_text.breakLines(rest.substr(0, newline), *m_font.font, limit, lines);
         if (newline == std::string_view::npos) {
             break;
         }
         rest.remove_prefix(newline + 1);
     }
     return lines;
-}
-
-void Document::breakWinAnsi(std::string_view piece, long limit, std::vector<Line>& lines)
-{
-    const FontWidths& widths = fontWidths(*m_font.font);
-    BreakUnits units;
-    units.clusterStarts.assign(piece.size() + 1, true);
-    for (char c : piece) {
-        units.advances.push_back(widths[static_cast<unsigned char>(c)]);
-        units.spaces.push_back(c == ' ');
-    }
-    for (LineSpan line : breakIntoLines(units, static_cast<double>(limit))) {
-        lines.push_back({std::string(piece.substr(line.start, line.end - line.start)), false});
-    }
 }
 
 void Document::image(const std::string& path, double x, double y, double width, double height)
@@ -583,19 +475,6 @@ int Document::imageResource(const std::string& path)
     return resource;
 }
 
-void Document::replaceTotalPagesAlias()
-{
-    std::string total;
-    appendInteger(total, static_cast<unsigned long long>(m_pageCount));
-    const std::string& alias = m_totalPagesAlias;
-    for (std::string& tail : m_tails) {
-        for (auto found = tail.find(alias); !alias.empty() && found != std::string::npos;
-             found = tail.find(alias, found + total.size())) {
-            tail.replace(found, alias.size(), total);
-        }
-    }
-}
-
 Status Document::finish()
 {
     if (m_finished) {
@@ -612,19 +491,17 @@ Status Document::finish()
         return m_status;
     }
     endPage();
-    replaceTotalPagesAlias();
+    m_tails.replaceAlias(m_totalPagesAlias, m_pageCount);
     m_finished = true;
 
     FileResources resources;
     resources.fonts = m_fontResources;
-    if (m_subsets && !m_subsets->empty()) {
-        Result<std::vector<EmbeddedFont>> subsets = m_subsets->build();
-        if (!subsets) {
-            fail(Error{subsets.message()});
-            return m_status;
-        }
-        resources.embeddedFonts = std::move(subsets).value();
+    Result<std::vector<EmbeddedFont>> subsets = m_text.buildSubsets();
+    if (!subsets) {
+        fail(Error{subsets.message()});
+        return m_status;
     }
+    resources.embeddedFonts = std::move(subsets).value();
     for (const PdfImage& picture : m_images) {
         resources.images.push_back(&picture);
     }
@@ -635,8 +512,11 @@ Status Document::finish()
     }
     resources.producer = producer;
     resources.date = pdfDate(localNow());
-    m_bytes = m_file.finish(m_tails, resources, pageWidthPt, pageHeightPt);
-    m_tails = {};
+    m_bytes = m_file.finish(m_tails.tails(), resources, pageWidthPt, pageHeightPt);
+    if (!m_file.status().ok()) {
+        fail(Error{m_file.status().message()});
+    }
+    m_tails.clear();
     m_page = ByteBuffer();
     return m_status;
 }

@@ -1,30 +1,25 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include "pdf/byte_buffer.h"
-#include "pdf/content_writer.h"
-#include "pdf/core_fonts.h"
-#include "pdf/image.h"
-#include "pdf/output_file.h"
-#include "pdf/pdf_file.h"
-#include "pdf/sink.h"
-#include "pdf/stroke_forms.h"
+#include "pdf/content/content_writer.h"
+#include "pdf/content/stroke_forms.h"
+#include "pdf/file/byte_buffer.h"
+#include "pdf/file/output_file.h"
+#include "pdf/file/pdf_file.h"
+#include "pdf/file/sink.h"
+#include "pdf/fonts/core_fonts.h"
+#include "pdf/images/image.h"
+#include "pdf/page/cell_text.h"
+#include "pdf/page/page_count_tails.h"
 #include "status.h"
 
 namespace pricelist::pdf {
-
-namespace text {
-struct ShapedText;
-class Shaper;
-class FontSubsets;
-}  // namespace text
 
 // What a cell does with the position after drawing.
 enum class Advance {
@@ -129,42 +124,23 @@ private:
         double sizePt = 0;
     };
 
-    // A text ready to draw: WinAnsiEncoding bytes for the core font, or
-    // UTF-8 to shape.
-    struct CellText {
-        std::string_view bytes;
-        bool shaped = false;
-    };
-    struct Line {
-        std::string text;
-        bool shaped = false;
-    };
-
     bool canDraw();
     ContentWriter& page() { return m_writer; }
     void beginPage();
     void endPage();
-    void replaceTotalPagesAlias();
     void runFooter();
     int fontResource(CoreFont font);
     void applyFont();
     // Breaks the page first when a cell of `height` would cross the bottom
     // margin; false once an error is kept.
     bool breakPageFor(double height);
-    void drawCell(double width, double height, CellText text, std::string_view border, Advance advance,
+    void drawCell(double width, double height, PreparedText text, std::string_view border, Advance advance,
                   std::string_view align, bool fill);
-    CellText prepare(std::string_view text);
-    std::vector<Line> breakLines(double width, std::string_view text);
-    void breakWinAnsi(std::string_view piece, long limit, std::vector<Line>& lines);
+    std::vector<TextLine> breakLines(double width, std::string_view text);
     void drawBorder(double x, double y, double width, double height, std::string_view border, bool fill);
-    void drawText(double x, double y, double width, double height, CellText text, std::string_view align);
-    static std::u16string actualText(const text::ShapedText& shaped);
+    void drawText(double x, double y, double width, double height, PreparedText text, std::string_view align);
     void drawGlyphs(double x, double baseline, double width, std::string_view utf8, std::string_view align);
     double alignOffset(double width, double textWidth, std::string_view align) const;
-    bool bold() const;
-    text::Shaper& shaper();
-    std::string_view encode(std::string_view text);
-    int textWidthUnits(std::string_view winAnsi) const;
     Status finish();
     int imageResource(const std::string& path);
 
@@ -183,15 +159,13 @@ private:
     std::string m_textColor = "0 g";
 
     // The open page's content. From the first total-pages alias on, it waits
-    // in m_tails for the page count, one tail for pages whose tails read the
-    // same; the rest is compressed into the file as soon as the page is
-    // complete.
+    // in m_tails for the page count; the rest is compressed into the file as
+    // soon as the page is complete.
     ByteBuffer m_page;
     StrokeForms m_strokeForms;
     ContentWriter m_writer{m_page, &m_strokeForms};
     int m_pageCount = 0;
-    std::size_t m_aliasAt;
-    std::vector<std::string> m_tails;
+    PageCountTails m_tails;
     PdfFile m_file;
     Sink* m_streamedTo = nullptr;
     bool m_inFooter = false;
@@ -202,12 +176,8 @@ private:
     std::vector<PdfImage> m_images;  // /I1, /I2, ...
     std::unordered_map<std::string, int> m_imageResources;
 
-    std::string m_encoded;  // scratch for texts converted to WinAnsiEncoding
-    // Made on the first text outside WinAnsiEncoding.
-    std::unique_ptr<text::Shaper> m_shaper;
-    std::unique_ptr<text::FontSubsets> m_subsets;
-    std::vector<PlacedGlyph> m_placed;  // scratch for one run
-    ByteBuffer m_bytes;                 // the finished file
+    CellText m_text;     // the cells' texts, converted or shaped
+    ByteBuffer m_bytes;  // the finished file
     Status m_status;
 };
 

@@ -1,4 +1,4 @@
-#include "pdf/winansi.h"
+#include "pdf/fonts/winansi.h"
 
 #include <algorithm>
 #include <array>
@@ -32,10 +32,10 @@ char encode(char32_t codePoint)
     return static_cast<char>(0x80 + (found - highCodes.begin()));
 }
 
-// Converts `utf8` as toWinAnsi does; `lost` tells whether a well-formed
-// character that the encoding lacks became "?". With `stopWhenLost` the
-// conversion ends there, its result unfinished.
-std::string_view convert(std::string_view utf8, std::string& buffer, bool& lost, bool stopWhenLost = false)
+// Converts `utf8` to WinAnsiEncoding, each character it lacks and each
+// malformed byte becoming "?"; `lost` tells whether a well-formed character
+// would become "?", where the conversion ends, its result unfinished.
+std::string_view convert(std::string_view utf8, std::string& buffer, bool& lost)
 {
     auto firstHigh =
         std::find_if(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
@@ -57,8 +57,8 @@ std::string_view convert(std::string_view utf8, std::string& buffer, bool& lost,
             continue;
         }
         const char encoded = encode(codePoint);
-        lost = lost || encoded == unmappable;
-        if (lost && stopWhenLost) {
+        if (encoded == unmappable) {
+            lost = true;
             break;
         }
         buffer.push_back(encoded);
@@ -69,16 +69,10 @@ std::string_view convert(std::string_view utf8, std::string& buffer, bool& lost,
 
 }  // namespace
 
-std::string_view toWinAnsi(std::string_view utf8, std::string& buffer)
-{
-    bool lost = false;
-    return convert(utf8, buffer, lost);
-}
-
 std::optional<std::string_view> toWinAnsiLosslessly(std::string_view utf8, std::string& buffer)
 {
     bool lost = false;
-    std::string_view converted = convert(utf8, buffer, lost, true);
+    std::string_view converted = convert(utf8, buffer, lost);
     if (lost) {
         return std::nullopt;
     }

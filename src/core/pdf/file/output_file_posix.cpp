@@ -1,4 +1,4 @@
-#include "pdf/output_file.h"
+#include "pdf/file/output_file.h"
 
 #include <atomic>
 #include <cerrno>
@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "expect.h"
-#include "pdf/number_format.h"
+#include "pdf/file/number_format.h"
 #include "system_error.h"
 
 namespace pricelist::pdf {

@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "pdf/byte_buffer.h"
-#include "pdf/core_fonts.h"
-#include "pdf/deflate.h"
-#include "pdf/image.h"
-#include "pdf/page_resources.h"
-#include "pdf/sink.h"
+#include "pdf/file/byte_buffer.h"
+#include "pdf/file/deflate.h"
+#include "pdf/file/page_resources.h"
+#include "pdf/file/sink.h"
+#include "pdf/fonts/core_fonts.h"
+#include "pdf/images/image.h"
 #include "status.h"
 
 namespace pricelist::pdf {
@@ -48,9 +48,11 @@ struct FileResources {
 // never holds all pages uncompressed. A page's content may come in two
 // parts: the body, compressed at once, and a tail kept until the page count
 // is known; the page then has both as its content streams, which a reader
-// joins. Pages whose tails read the same share one. Each page's resources
-// dictionary lists what its content names and nothing else; pages that name
-// the same share one. The page tree is object 1.
+// joins. A page may go on in the same tail as the page before it, never in
+// an earlier one (PageCountTails shares them so): it names the last tail
+// named or the next. Each page's resources dictionary lists what its
+// content names and nothing else; pages that name the same share one. The
+// page tree is object 1.
 //
 // The file is version 1.3 unless a feature raises it. Streamed to a sink, the
 // finished objects go there whenever a few hundred kilobytes have gathered,
@@ -67,16 +69,21 @@ public:
 
     // Adds a page with its content `body`, which names `resources`; with a
     // `tail` (0, 1, ...) the page's content goes on in that tail, which
-    // finish() receives, and names no resource outside `resources`.
-    // Fails only when streaming to the sink fails.
+    // finish() receives: the last tail named or the next. The tail names no
+    // resource outside `resources`.
+    // Fails when the content cannot be compressed or streaming to the sink
+    // fails.
     static constexpr int noTail = -1;
     Status addPage(std::string_view body, const PageResources& resources, int tail = noTail);
 
     // Completes the file: `tails[n]` is the content of tail n that addPage
     // named. Gives what has not gone to the sink: the whole file when not
-    // streaming.
+    // streaming; see status() for whether it is whole.
     ByteBuffer finish(const std::vector<std::string>& tails, const FileResources& resources, double pageWidth,
                       double pageHeight);
+    // Success unless a stream could not be compressed; the file is then
+    // incomplete.
+    const Status& status() const { return m_deflater.status(); }
 
 private:
     int reserve() { return ++m_lastObject; }

@@ -1,4 +1,4 @@
-#include "pdf/local_time.h"
+#include "pdf/file/local_time.h"
 
 namespace pricelist::pdf {
 

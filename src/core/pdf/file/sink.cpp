@@ -1,4 +1,4 @@
-#include "pdf/sink.h"
+#include "pdf/file/sink.h"
 
 namespace pricelist::pdf {
 

@@ -2,7 +2,7 @@
 // (Debian package fonts-urw-base35: NimbusSans-Regular.afm and NimbusSans-Bold.afm),
 // whose widths equal the standard Helvetica and Helvetica-Bold core-font metrics.
 // Indexed by WinAnsiEncoding code, in thousandths of the font size. Do not edit.
-#include "pdf/font_widths.h"
+#include "pdf/fonts/font_widths.h"
 
 namespace pricelist::pdf {
 

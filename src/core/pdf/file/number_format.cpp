@@ -1,4 +1,4 @@
-#include "pdf/number_format.h"
+#include "pdf/file/number_format.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "pdf/content_writer.h"
+#include "pdf/content/content_writer.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "pdf/number_format.h"
+#include "expect.h"
+#include "pdf/file/number_format.h"
 
 namespace pricelist::pdf {
 
@@ -74,19 +75,47 @@ void writeStrokes(ByteBuffer& out, std::span<const Stroke> run)
 {
     for (const Stroke& stroke : run) {
         char* at = out.room(4 * (maxFixedLength + 1) + 8);
-        at = number(at, stroke.a);
-        at = number(at, stroke.b);
+        at = number(at, stroke.x);
+        at = number(at, stroke.y);
         if (stroke.shape == Stroke::Shape::Rectangle) {
-            at = number(at, stroke.c);
-            at = number(at, stroke.d);
+            at = number(at, stroke.x2OrWidth);
+            at = number(at, stroke.y2OrHeight);
             at = put(at, "re S\n");
         } else {
             at = put(at, "m ");
-            at = number(at, stroke.c);
-            at = number(at, stroke.d);
+            at = number(at, stroke.x2OrWidth);
+            at = number(at, stroke.y2OrHeight);
             at = put(at, "l S\n");
         }
         out.commit(at);
+    }
+}
+
+// The one rule of the order: strokes wait behind whatever their ink does
+// not touch the same way, and everything else goes where it was called.
+void ContentWriter::settle(Needs needs)
+{
+    if (needs == Needs::GlyphLine) {
+        PRICELIST_EXPECT(m_inGlyphLine, "glyph runs come between beginGlyphs and endGlyphs");
+        return;
+    }
+    PRICELIST_EXPECT(!m_inGlyphLine, "nothing comes between a line's glyph runs");
+    bool strokesFirst = needs == Needs::Strokes || m_order == Order::AsCalled ||
+                        ((needs == Needs::TextPlace || needs == Needs::OwnText) && !m_strokesInTextColour);
+    if (strokesFirst) {
+        drawStrokes();
+    }
+    if (needs == Needs::OwnText || needs == Needs::NoText) {
+        closeText();
+    }
+}
+
+void ContentWriter::queue(const Stroke& stroke)
+{
+    settle(Needs::Nothing);
+    m_strokes.push_back(stroke);
+    if (m_order == Order::AsCalled) {
+        drawStrokes();
     }
 }
 
@@ -95,6 +124,7 @@ void ContentWriter::beginPage()
     m_strokes.clear();
     m_resources.clear();
     m_textOpen = false;
+    m_inGlyphLine = false;
     m_fillColor = defaultFill;
     m_strokeColor = defaultStroke;
     m_strokesInTextColour = true;
@@ -102,7 +132,7 @@ void ContentWriter::beginPage()
 
 void ContentWriter::setLineWidth(double width)
 {
-    finishStrokes();
+    settle(Needs::Strokes);
     char* out = m_out.room(maxFixedLength + 4);
     out = writeFixed(out, width, 3);
     m_out.commit(put(out, " w\n"));
@@ -110,7 +140,7 @@ void ContentWriter::setLineWidth(double width)
 
 void ContentWriter::setFont(int resourceNumber, double size)
 {
-    closeText();
+    settle(Needs::NoText);
     PageResources::add(m_resources.fonts, resourceNumber);
     char* out = put(m_out.room(64), "BT /F");
     out = integer(out, resourceNumber);
@@ -122,7 +152,7 @@ void ContentWriter::setFont(int resourceNumber, double size)
 void ContentWriter::useFillColor(std::string_view op)
 {
     if (op != m_fillColor) {
-        finishStrokes();  // the texts after must not come before them
+        settle(Needs::Strokes);  // the texts after must not come before them
         m_fillColor = op;
         m_strokesInTextColour = sameColour(m_fillColor, m_strokeColor);
         m_out.append(op);
@@ -133,7 +163,7 @@ void ContentWriter::useFillColor(std::string_view op)
 void ContentWriter::useStrokeColor(std::string_view op)
 {
     if (op != m_strokeColor) {
-        finishStrokes();
+        settle(Needs::Strokes);
         m_strokeColor = op;
         m_strokesInTextColour = sameColour(m_fillColor, m_strokeColor);
         m_out.append(op);
@@ -144,10 +174,10 @@ void ContentWriter::useStrokeColor(std::string_view op)
 void ContentWriter::rectangle(double x, double y, double width, double height, Paint paint)
 {
     if (paint == Paint::Stroke) {
-        m_strokes.push_back({Stroke::Shape::Rectangle, x, y, width, height});
+        queue({Stroke::Shape::Rectangle, x, y, width, height});
         return;
     }
-    finishStrokes();
+    settle(Needs::Strokes);
     char* out = m_out.room(4 * (maxFixedLength + 1) + 8);
     out = number(out, x);
     out = number(out, y);
@@ -158,14 +188,12 @@ void ContentWriter::rectangle(double x, double y, double width, double height, P
 
 void ContentWriter::line(double x1, double y1, double x2, double y2)
 {
-    m_strokes.push_back({Stroke::Shape::Line, x1, y1, x2, y2});
+    queue({Stroke::Shape::Line, x1, y1, x2, y2});
 }
 
 void ContentWriter::text(double x, double y, std::string_view text)
 {
-    if (!m_strokesInTextColour) {
-        finishStrokes();
-    }
+    settle(Needs::TextPlace);
     long long xHundredths = toHundredths(x);
     long long yHundredths = toHundredths(y);
     char* out = m_out.room(2 * (maxFixedLength + 1) + 16);
@@ -190,7 +218,7 @@ void ContentWriter::text(double x, double y, std::string_view text)
 // one string do; the text object stays open for the texts after it.
 std::size_t ContentWriter::textWithCut(double x, double y, std::string_view head, std::string_view rest)
 {
-    finishStrokes();
+    settle(Needs::Strokes);
     text(x, y, head);
     std::size_t cut = m_out.size();
     showText(rest);
@@ -229,7 +257,7 @@ void ContentWriter::closeText()
     }
 }
 
-void ContentWriter::finishStrokes()
+void ContentWriter::drawStrokes()
 {
     closeText();
     if (m_strokes.empty()) {
@@ -248,15 +276,13 @@ void ContentWriter::finishStrokes()
 
 void ContentWriter::finishPage()
 {
-    finishStrokes();
+    settle(Needs::Strokes);
 }
 
 void ContentWriter::beginGlyphs(double x, double y, std::u16string_view actualText)
 {
-    if (!m_strokesInTextColour) {
-        finishStrokes();
-    }
-    closeText();
+    settle(Needs::OwnText);
+    m_inGlyphLine = true;
     // Saving the graphics state keeps the core font for the texts after.
     char* out = put(m_out.room(4 * actualText.size() + 2 * (maxFixedLength + 1) + 48), "q ");
     m_actualText = !actualText.empty();
@@ -280,11 +306,14 @@ void ContentWriter::beginGlyphs(double x, double y, std::u16string_view actualTe
 
 void ContentWriter::endGlyphs()
 {
+    settle(Needs::GlyphLine);
+    m_inGlyphLine = false;
     m_out.append(m_actualText ? "ET EMC Q\n" : "ET Q\n");
 }
 
 void ContentWriter::glyphRun(int resourceNumber, double size, std::span<const PlacedGlyph> glyphs)
 {
+    settle(Needs::GlyphLine);
     if (resourceNumber != m_glyphFont) {
         PageResources::add(m_resources.embeddedFonts, resourceNumber);
         char* out = put(m_out.room(maxFixedLength + 32), "/U");
@@ -329,7 +358,7 @@ void ContentWriter::glyphRun(int resourceNumber, double size, std::span<const Pl
 
 void ContentWriter::image(int resourceNumber, double x, double y, double width, double height)
 {
-    finishStrokes();
+    settle(Needs::Strokes);
     PageResources::add(m_resources.images, resourceNumber);
     char* out = put(m_out.room(4 * (maxFixedLength + 1) + 40), "q ");
     out = number(out, width);

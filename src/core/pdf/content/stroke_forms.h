@@ -6,13 +6,17 @@
 
 namespace pricelist::pdf {
 
-// A stroked rectangle (x, y, width, height) or line (from x1, y1 to x2, y2)
-// in points, kept as numbers until written so that runs of strokes compare
-// without formatting them.
+// A stroked rectangle or line in points, kept as numbers until written so
+// that runs of strokes compare without formatting them.
 struct Stroke {
     enum class Shape { Rectangle, Line };
     Shape shape = Shape::Rectangle;
-    double a = 0, b = 0, c = 0, d = 0;
+    // A rectangle's corner, or a line's first end.
+    double x = 0;
+    double y = 0;
+    // A rectangle's width and height, or a line's second end.
+    double x2OrWidth = 0;
+    double y2OrHeight = 0;
 
     bool operator==(const Stroke&) const = default;
 };

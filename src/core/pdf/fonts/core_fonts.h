@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "pdf/font_widths.h"
+#include "pdf/fonts/font_widths.h"
 
 namespace pricelist::pdf {
 

@@ -1,4 +1,4 @@
-#include "pdf/byte_buffer.h"
+#include "pdf/file/byte_buffer.h"
 
 #include <algorithm>
 #include <new>

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "pdf/sink.h"
+#include "pdf/file/sink.h"
 #include "status.h"
 
 namespace pricelist::pdf {

@@ -1,4 +1,4 @@
-#include "pdf/line_breaks.h"
+#include "pdf/page/line_breaks.h"
 
 namespace pricelist::pdf {
 

@@ -76,7 +76,7 @@ def main():
     print("// (Debian package fonts-urw-base35: NimbusSans-Regular.afm and NimbusSans-Bold.afm),")
     print("// whose widths equal the standard Helvetica and Helvetica-Bold core-font metrics.")
     print("// Indexed by WinAnsiEncoding code, in thousandths of the font size. Do not edit.")
-    print('#include "pdf/font_widths.h"')
+    print('#include "pdf/fonts/font_widths.h"')
     print()
     print("namespace pricelist::pdf {")
     print()

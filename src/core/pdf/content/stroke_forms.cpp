@@ -1,4 +1,4 @@
-#include "pdf/stroke_forms.h"
+#include "pdf/content/stroke_forms.h"
 
 #include <algorithm>
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "pdf/byte_buffer.h"
-#include "pdf/page_resources.h"
-#include "pdf/stroke_forms.h"
+#include "pdf/content/stroke_forms.h"
+#include "pdf/file/byte_buffer.h"
+#include "pdf/file/page_resources.h"
 
 namespace pricelist::pdf {
 
@@ -40,9 +40,18 @@ void writeStrokes(ByteBuffer& out, std::span<const Stroke> run);
 // the one before sharing its text object and placed from it, and their
 // frames in one run; a long run that recurs from page to page is drawn by
 // its form from `forms`, when given.
+//
+// Every operator first settles what must come before it, by one rule
+// (settle()): a writer in the order `AsCalled` writes everything where it
+// was called, the page the reordering has to match.
 class ContentWriter {
 public:
-    explicit ContentWriter(ByteBuffer& out, StrokeForms* forms = nullptr) : m_out(out), m_forms(forms) {}
+    enum class Order { Reordered, AsCalled };
+
+    explicit ContentWriter(ByteBuffer& out, StrokeForms* forms = nullptr, Order order = Order::Reordered)
+        : m_out(out), m_forms(forms), m_order(order)
+    {
+    }
 
     // A new page starts with the default state: black, line width 1.
     void beginPage();
@@ -79,13 +88,25 @@ public:
     const PageResources& resources() const { return m_resources; }
 
 private:
-    void finishStrokes();
+    // What an operator needs written before it.
+    enum class Needs {
+        Nothing,    // a stroke, which waits itself
+        TextPlace,  // a core-font text: strokes in another colour than texts go first
+        OwnText,    // a line of glyphs: as a text, and the open text object ends
+        NoText,     // a font change: the open text object ends
+        Strokes,    // everything else: the strokes waiting, and the text object ends
+        GlyphLine,  // a glyph run or the line's end: inside the line, nothing may come between
+    };
+    void settle(Needs needs);
+    void queue(const Stroke& stroke);
+    void drawStrokes();
     void closeText();
     void showText(std::string_view text);
     bool continuesLine(long long x, long long y) const;
 
     ByteBuffer& m_out;
     StrokeForms* m_forms;
+    Order m_order;
     PageResources m_resources;
     // The strokes waiting: drawn since the last thing they had to go before.
     StrokeRun m_strokes;
@@ -98,6 +119,7 @@ private:
     std::string m_strokeColor;
     bool m_strokesInTextColour = true;
     bool m_actualText = false;
+    bool m_inGlyphLine = false;
     // Within a line: the embedded font in force (0 for none yet) and where
     // the widths of the glyphs drawn have put the pen, in thousandths of the
     // font size from the line's start.

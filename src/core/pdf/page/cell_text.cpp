@@ -1,0 +1,150 @@
+#include "pdf/page/cell_text.h"
+
+#include <algorithm>
+
+#include "pdf/fonts/font_widths.h"
+#include "pdf/fonts/winansi.h"
+#include "pdf/page/line_breaks.h"
+#include "pdf/text/font_subsets.h"
+#include "pdf/text/shaper.h"
+#include "unicode/utf.h"
+
+namespace pricelist::pdf {
+
+namespace {
+
+// The embedded fonts have no italic: an oblique core font draws upright.
+bool isBold(CoreFont font)
+{
+    return font == CoreFont::HelveticaBold || font == CoreFont::HelveticaBoldOblique;
+}
+
+}  // namespace
+
+CellText::CellText() = default;
+
+CellText::~CellText() = default;
+
+std::optional<std::string_view> CellText::convert(std::string_view utf8)
+{
+    ++m_conversions;
+    return toWinAnsiLosslessly(utf8, m_encoded);
+}
+
+PreparedText CellText::prepare(std::string_view utf8)
+{
+    if (std::optional<std::string_view> winAnsi = convert(utf8)) {
+        bool inScratch = winAnsi->data() == m_encoded.data();
+        return {*winAnsi, false, inScratch ? m_conversions : 0};
+    }
+    return {utf8, true, 0};
+}
+
+int CellText::coreWidth(std::string_view winAnsi, CoreFont font)
+{
+    const FontWidths& widths = fontWidths(font);
+    int units = 0;
+    for (char c : winAnsi) {
+        units += widths[static_cast<unsigned char>(c)];
+    }
+    return units;
+}
+
+double CellText::width(std::string_view utf8, CoreFont font)
+{
+    if (std::optional<std::string_view> winAnsi = convert(utf8)) {
+        return coreWidth(*winAnsi, font);
+    }
+    return shape(utf8, font).advance;
+}
+
+text::Shaper& CellText::shaper()
+{
+    if (!m_shaper) {
+        m_shaper = std::make_unique<text::Shaper>();
+        m_subsets = std::make_unique<text::FontSubsets>();
+    }
+    return *m_shaper;
+}
+
+const text::ShapedText& CellText::shape(std::string_view utf8, CoreFont font)
+{
+    return shaper().shape(utf8, isBold(font));
+}
+
+void CellText::breakLines(std::string_view paragraph, CoreFont font, long limit, std::vector<TextLine>& lines)
+{
+    std::optional<std::string_view> winAnsi = convert(paragraph);
+    if (!winAnsi) {
+        for (std::string& line : shaper().breakLines(paragraph, static_cast<double>(limit), isBold(font))) {
+            lines.push_back({std::move(line), true});
+        }
+        return;
+    }
+    const FontWidths& widths = fontWidths(font);
+    BreakUnits units;
+    units.clusterStarts.assign(winAnsi->size() + 1, true);
+    for (char c : *winAnsi) {
+        units.advances.push_back(widths[static_cast<unsigned char>(c)]);
+        units.spaces.push_back(c == ' ');
+    }
+    for (LineSpan line : breakIntoLines(units, static_cast<double>(limit))) {
+        lines.push_back({std::string(winAnsi->substr(line.start, line.end - line.start)), false});
+    }
+}
+
+// Glyph by glyph, a reader gets back a cluster of several glyphs (an Indic
+// syllable) with gaps: for such lines the logical text goes along as the
+// text to copy. Not for right-to-left lines: readers put the characters of
+// such a span left to right and then reverse them as right-to-left text.
+std::u16string CellText::actualText(const text::ShapedText& shaped)
+{
+    bool needed = false;
+    for (const text::GlyphRun& run : shaped.runs) {
+        if (run.rightToLeft) {
+            return {};
+        }
+        needed = needed || std::any_of(run.glyphs.begin(), run.glyphs.end(),
+                                       [](const text::Glyph& glyph) { return glyph.textLength == 0; });
+    }
+    std::u16string units;
+    if (!needed) {
+        return units;
+    }
+    for (char32_t c : shaped.text) {
+        unicode::appendUtf16(units, c);
+    }
+    return units;
+}
+
+bool CellText::drawGlyphs(ContentWriter& page, const text::ShapedText& shaped, double x, double y,
+                          double size)
+{
+    PRICELIST_EXPECT(m_subsets != nullptr, "the glyphs drawn were shaped by this text's shaper");
+    std::u16string copied = actualText(shaped);
+    page.beginGlyphs(x, y, copied);
+    double pen = 0;
+    for (const text::GlyphRun& run : shaped.runs) {
+        m_placed.clear();
+        for (const text::Glyph& glyph : run.glyphs) {
+            std::u32string_view characters =
+                std::u32string_view(shaped.text).substr(glyph.textStart, glyph.textLength);
+            std::uint16_t code = m_subsets->code(run.font, glyph.id, characters);
+            m_placed.push_back({code, pen + glyph.xOffset, glyph.yOffset, m_subsets->width(run.font, code)});
+            pen += glyph.advance;
+        }
+        page.glyphRun(m_subsets->resource(run.font), size, m_placed);
+    }
+    page.endGlyphs();
+    return !copied.empty();
+}
+
+Result<std::vector<EmbeddedFont>> CellText::buildSubsets() const
+{
+    if (!m_subsets || m_subsets->empty()) {
+        return std::vector<EmbeddedFont>{};
+    }
+    return m_subsets->build();
+}
+
+}  // namespace pricelist::pdf
