@@ -171,6 +171,8 @@ function(pricelist_windows_licences)
         RENAME Noto-fonts-OFL-1.1.txt)
     install(FILES ${fonts}/LICENSE-Apache-2.0.txt DESTINATION ${CMAKE_INSTALL_BINDIR}/licenses
         RENAME DroidSansFallback-Apache-2.0.txt)
+    install(FILES ${fonts}/LICENSE-OFL-1.1-Hangul-Sans.txt DESTINATION ${CMAKE_INSTALL_BINDIR}/licenses
+        RENAME HangulSans-OFL-1.1.txt)
     # How the DLLs were built from those sources.
     find_file(sdkScript build.sh PATHS ${CMAKE_FIND_ROOT_PATH} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
     if(sdkScript)

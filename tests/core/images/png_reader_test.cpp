@@ -102,14 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   {0, 0, 255, 255, 0, 0},
                                   0,
                                   ""},
-                      AcceptedPng{"palette_trns.png",
-                                  8,
-                                  "Indexed",
-                                  4,
-                                  "/Predictor 15 /Colors 1 /BitsPerComponent 4 /Columns 8",
-                                  {1, 1},
-                                  9,
-                                  ""},
+                      // A colour key goes with 8 bits a sample (see below).
+                      AcceptedPng{"palette_trns.png", 8, "Indexed", 8, "", {1, 1}, 9, ""},
                       AcceptedPng{"palette_alpha.png",
                                   8,
                                   "Indexed",
@@ -146,6 +140,34 @@ TEST(PngReader, EmbedsImageDataAsFoundWhenNoMaskNeedsDecoding)
     ASSERT_TRUE(image.ok()) << image.message();
     EXPECT_EQ(inflated(image->data).size(), 8u * (1 + 8 * 3));
     EXPECT_NE(file.find(image->data.substr(0, 10)), std::string::npos);
+}
+
+// MuPDF paints what a colour key masks out of an image of fewer than 8 bits
+// a sample: such an image goes in unpacked to 8, grey levels and the key
+// stretched to 0-255, palette indexes kept.
+TEST(PngReader, AColourKeyOnFewerThanEightBitsWidensTheSamples)
+{
+    auto palette = readPng(fixtureBytes("palette_trns.png"));
+    ASSERT_TRUE(palette.ok()) << palette.message();
+    EXPECT_EQ(inflated(palette->data), halves(8, 8, "\x01"s, "\x02"s));
+
+    // Two-bit grey, level 1 transparent.
+    auto grey = readPng(testing::encodePng({.width = 4,
+                                            .height = 1,
+                                            .colorType = 0,
+                                            .pixels = {0, 1, 2, 3},
+                                            .transparency = {0, 1},
+                                            .depth = 2}));
+    ASSERT_TRUE(grey.ok()) << grey.message();
+    EXPECT_EQ(grey->bitsPerComponent, 8);
+    EXPECT_EQ(grey->decodeParms, "");
+    EXPECT_EQ(inflated(grey->data), "\x00\x55\xAA\xFF"s);
+    EXPECT_EQ(grey->colorKeyMask, (std::vector<int>{0x55, 0x55}));
+
+    // Without a key the packed rows go in as they are.
+    auto plain = readPng(fixtureBytes("gray_1bit.png"));
+    ASSERT_TRUE(plain.ok()) << plain.message();
+    EXPECT_EQ(plain->bitsPerComponent, 1);
 }
 
 TEST(PngReader, PaletteComesWithTheImage)

@@ -252,8 +252,11 @@ PdfImage checkerboard()
 std::string writePages(const std::vector<std::string>& pages, const PdfImage& image)
 {
     PdfFile file;
+    PageResources named;
+    named.fonts = {1, 2};
+    named.images = {1};
     for (const std::string& page : pages) {
-        EXPECT_TRUE(file.addPage(page).ok());
+        EXPECT_TRUE(file.addPage(page, named).ok());
     }
     FileResources resources;
     resources.fonts = {CoreFont::Helvetica, CoreFont::HelveticaBold};

@@ -3,16 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <iterator>
+#include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 
 #include "file_bytes.h"
+#include "page_raster.h"
 #include "pdf/file/pdf_file.h"
 #include "pdf_reader.h"
 #include "platform.h"
 #include "png_maker.h"
 #include "scratch_folder.h"
 #include "system_error.h"
+#include "unicode/utf.h"
 
 namespace pricelist::pdf {
 namespace {
@@ -373,6 +378,89 @@ TEST_F(DocumentTest, InformationFontsAndVersion)
     EXPECT_NE(content.qdf.find("/MediaBox [\n    0\n    0\n    595.28\n    841.89\n  ]"), std::string::npos);
 }
 
+// Every character of WinAnsiEncoding, as UTF-8.
+std::string everyWinAnsiCharacter()
+{
+    const std::u32string high = U"\u20AC\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160\u2039\u0152"
+                                U"\u017D\u2018\u2019\u201C\u201D\u2022\u2013\u2014\u02DC\u2122\u0161\u203A"
+                                U"\u0153\u017E\u0178";
+    std::string text;
+    for (char32_t c = 0x20; c < 0x7F; ++c) {
+        unicode::appendUtf8(text, c);
+    }
+    unicode::appendUtf8(text, high);
+    for (char32_t c = 0xA0; c <= 0xFF; ++c) {
+        unicode::appendUtf8(text, c);
+    }
+    return text;
+}
+
+// The core fonts carry the widths the cells are laid out with, so that no
+// reader's own metrics move a character; a reader that had the same
+// metrics draws the page as before, to the pixel.
+TEST_F(DocumentTest, CoreFontsCarryTheWidthsOfTheLayout)
+{
+    Document document;
+    document.addPage();
+    for (const char* style : {"", "B", "I"}) {
+        document.setFont("Arial", style, 9);
+        document.multiCell(0, 5, everyWinAnsiCharacter(), "1");
+        document.cell(0, 5, "Caf\xC3\xA9 \xE2\x82\xAC 12,50 \xC2\xAB x \xC2\xBB \xE2\x80\xBA y", "",
+                      Advance::NextLine);
+    }
+    std::string path = m_directory.file("widths.pdf");
+    ASSERT_TRUE(document.save(path).ok()) << document.status().message();
+    PdfContent content = testing::readPdf(path);
+
+    const std::map<std::string, CoreFont> expected = {{"Helvetica", CoreFont::Helvetica},
+                                                      {"Helvetica-Bold", CoreFont::HelveticaBold},
+                                                      {"Helvetica-Oblique", CoreFont::HelveticaOblique}};
+    std::set<std::string> seen;
+    for (std::size_t at = content.qdf.find("/Subtype /Type1"); at != std::string::npos;
+         at = content.qdf.find("/Subtype /Type1", at + 1)) {
+        std::size_t start = content.qdf.rfind(" obj\n", at);
+        std::string font = content.qdf.substr(start, content.qdf.find("endobj", at) - start);
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(font, match, std::regex(R"(/BaseFont /([A-Za-z-]+))"))) << font;
+        std::string name = match[1];
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(expected.count(name));
+        seen.insert(name);
+        ASSERT_TRUE(std::regex_search(font, match, std::regex(R"(/FirstChar (\d+))"))) << font;
+        const int first = std::stoi(match[1]);
+        ASSERT_TRUE(std::regex_search(font, match, std::regex(R"(/LastChar (\d+))"))) << font;
+        EXPECT_EQ(first, 32);
+        EXPECT_EQ(std::stoi(match[1]), 255);
+        ASSERT_TRUE(std::regex_search(font, match, std::regex(R"(/Widths \[([\s\d]*)\])"))) << font;
+        std::istringstream numbers(match[1].str());
+        std::vector<int> widths{std::istream_iterator<int>(numbers), std::istream_iterator<int>()};
+        const FontWidths& ours = fontWidths(expected.at(name));
+        EXPECT_EQ(widths, std::vector<int>(ours.begin() + first, ours.end()));
+    }
+    EXPECT_EQ(seen.size(), expected.size());
+
+    // The same file with the widths blanked out by spaces, which keep every
+    // offset of the cross-reference table, draws the same pixels.
+    static const std::regex widthsEntries(R"( /FirstChar [^\]]*\])");
+    std::string rest = testing::readFile(path);
+    std::string blanked;
+    int fonts = 0;
+    for (std::smatch found; std::regex_search(rest, found, widthsEntries); ++fonts) {
+        blanked += found.prefix().str() + std::string(static_cast<std::size_t>(found.length(0)), ' ');
+        rest = found.suffix().str();
+    }
+    blanked += rest;
+    EXPECT_EQ(fonts, 3);
+    ASSERT_EQ(blanked.find("/Widths"), std::string::npos);
+    std::string withoutWidths = m_directory.file("no-widths.pdf");
+    testing::writeFile(withoutWidths, blanked);
+    testing::PageRaster now(path, 1, 150);
+    testing::PageRaster before(withoutWidths, 1, 150);
+    ASSERT_TRUE(now.valid() && before.valid()) << now.toolOutput() << before.toolOutput();
+    EXPECT_GT(now.inkIn(10, 10, 200, 80), 1000);
+    EXPECT_EQ(now.differingPixels(before), 0);
+}
+
 TEST_F(DocumentTest, TheFirstErrorIsKeptAndNothingIsWritten)
 {
     std::string path = m_directory.file("out.pdf");
@@ -555,6 +643,56 @@ TEST_F(DocumentTest, ASoftMaskRaisesTheVersionOfAStreamedFile)
         testing::writeFile(path, sink.bytes());
         EXPECT_NE(testing::readPdf(path).qdf.find("/SMask"), std::string::npos);
     }
+}
+
+// A page lists the fonts, images and forms its content draws with, and no
+// others: the logo of page 1, and the soft mask with it, stays out of the
+// pages after, and a font used on one page only is listed there alone.
+TEST_F(DocumentTest, EachPageListsTheResourcesItDrawsWithAlone)
+{
+    std::string logo = m_directory.file("alpha.png");
+    testing::writeFile(
+        logo, testing::encodePng({.width = 1, .height = 1, .colorType = 6, .pixels = {0, 0, 255, 128}}));
+    const std::string greek = "\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1";
+    Document document;
+    document.setTotalPagesAlias("{nb}");
+    document.setFooter([&] {
+        document.setFont("Arial", "I", 8);
+        document.setY(-10);
+        document.cell(0, 5, "Page " + std::to_string(document.pageNumber()) + " of {nb}");
+    });
+    document.setFont("Arial", "", 11);
+    document.addPage();
+    document.image(logo, 10, 10, 10, 10);
+    document.cell(90, 8, greek, "1", Advance::NextLine);
+    for (int row = 0; row < 200; ++row) {
+        document.cell(90, 8, "Row " + std::to_string(row), "1", Advance::Right);
+        document.cell(90, 8, std::to_string(row) + ".50", "1", Advance::NextLine, "R");
+    }
+    document.setFont("Arial", "B", 11);
+    document.cell(90, 8, greek, "1", Advance::NextLine);
+    PdfContent content = write(document);
+
+    const auto& listed = content.listedResources;
+    ASSERT_GE(content.pageCount, 5);
+    ASSERT_EQ(listed.size(), static_cast<std::size_t>(content.pageCount));
+    for (std::size_t page = 0; page < listed.size(); ++page) {
+        SCOPED_TRACE("page " + std::to_string(page + 1));
+        EXPECT_EQ(listed[page], content.drawnResources[page]);
+        EXPECT_EQ(listed[page].count("I1"), page == 0 ? 1u : 0u);
+        EXPECT_EQ(listed[page].count("U1"), page == 0 ? 1u : 0u);
+        EXPECT_EQ(listed[page].count("U2"), page + 1 == listed.size() ? 1u : 0u);
+    }
+    EXPECT_EQ(listed[0], (std::set<std::string>{"F1", "F2", "I1", "U1"}));
+    // From page 3 on the full pages' frames recur and are drawn by a form;
+    // such pages name the same resources and share one dictionary.
+    EXPECT_EQ(listed[2], (std::set<std::string>{"F1", "F2", "X1"}));
+    EXPECT_EQ(listed[3], listed[2]);
+    std::smatch third, fourth;
+    ASSERT_TRUE(std::regex_search(content.qdf, third, std::regex(R"(%% Page 3\n[^>]*/Resources (\d+) 0 R)")));
+    ASSERT_TRUE(
+        std::regex_search(content.qdf, fourth, std::regex(R"(%% Page 4\n[^>]*/Resources (\d+) 0 R)")));
+    EXPECT_EQ(third[1], fourth[1]);
 }
 
 TEST_F(DocumentTest, AStreamThatFailsStopsTheDocument)

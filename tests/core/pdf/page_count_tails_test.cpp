@@ -87,11 +87,11 @@ TEST(PageCountTailsDeathTest, APageIsCutOnce)
 TEST(PageCountTailsDeathTest, TheFileTakesOnlyTheLastTailOrTheNext)
 {
     PdfFile file;
-    ignoreResult(file.addPage("a", 0));
-    ignoreResult(file.addPage("b", 0));
-    ignoreResult(file.addPage("c", 1));
-    EXPECT_DEATH(ignoreResult(file.addPage("d", 0)), "tail");
-    EXPECT_DEATH(ignoreResult(file.addPage("d", 3)), "tail");
+    ignoreResult(file.addPage("a", {}, 0));
+    ignoreResult(file.addPage("b", {}, 0));
+    ignoreResult(file.addPage("c", {}, 1));
+    EXPECT_DEATH(ignoreResult(file.addPage("d", {}, 0)), "tail");
+    EXPECT_DEATH(ignoreResult(file.addPage("d", {}, 3)), "tail");
 }
 #endif
 

@@ -60,6 +60,46 @@ TEST_F(UnicodeTextTest, Windows1252TextEmbedsNoFont)
     EXPECT_NE(m_content.find("Caf\xE9 \x80 5, bad ? byte"), nullptr);
 }
 
+struct VersionCase {
+    const char* name;
+    const char* text;
+    const char* version;
+};
+
+void PrintTo(const VersionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// Marked content (the text to copy of a line whose clusters have several
+// glyphs) came with version 1.5; a file without it keeps the version it had.
+const VersionCase versionCases[] = {
+    {"Cyrillic", "\xD0\x9C\xD0\xBE\xD0\xBB\xD0\xBE\xD0\xBA\xD0\xBE", "1.3"},
+    {"HindiConjunct",
+     "\xE0\xA4\x9A\xE0\xA4\xBE\xE0\xA4\xAF \xE0\xA4\xAA\xE0\xA4\xA4\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x80",
+     "1.5"},
+    // Right-to-left lines carry none, even with a ligature.
+    {"ArabicLamAlef", "\xD9\x84\xD8\xA7 \xD8\xB4\xD9\x8A\xD8\xA1", "1.3"},
+};
+
+class VersionTest : public UnicodeTextTest, public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(VersionTest, TheHeaderNamesTheVersionOfWhatTheFileUses)
+{
+    Document document;
+    document.setFont("Arial", "", 12);
+    document.addPage();
+    document.cell(0, 8, GetParam().text, "", Advance::NextLine);
+    write(document);
+
+    EXPECT_EQ(m_content.version, GetParam().version);
+    bool marked = m_content.qdf.find("/ActualText") != std::string::npos;
+    EXPECT_EQ(marked, std::string(GetParam().version) == "1.5");
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, VersionTest, ::testing::ValuesIn(versionCases),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
 struct MissingCase {
     const char* name;
     const char* text;
@@ -72,10 +112,10 @@ void PrintTo(const MissingCase& c, std::ostream* out)
 }
 
 const MissingCase missingCases[] = {
-    // Hangul and emoji are in none of the fonts the program carries.
-    {"HangulBesideCyrillic", "\xD0\x9A\xD0\xBE\xD1\x84\xD0\xB5 \xED\x95\x9C \xF0\x9F\x98\x80 5",
+    // Ethiopic and emoji are in none of the fonts the program carries.
+    {"EthiopicBesideCyrillic", "\xD0\x9A\xD0\xBE\xD1\x84\xD0\xB5 \xE1\x88\x80 \xF0\x9F\x98\x80 5",
      "\xD0\x9A\xD0\xBE\xD1\x84\xD0\xB5 ? ? 5"},
-    {"OnlyMissing", "\xED\x95\x9C\xEA\xB5\xAD", "??"},
+    {"OnlyMissing", "\xE1\x88\x80\xE1\x88\x81", "??"},
     {"MalformedBesideGreek", "\xCE\xB1\xCE\xB2 \xFF\xC3", "\xCE\xB1\xCE\xB2 ??"},
     {"ControlCharacter", "\xD0\x96\t\xD0\x96", "\xD0\x96?\xD0\x96"},
 };
@@ -280,6 +320,34 @@ INSTANTIATE_TEST_SUITE_P(Texts, MarkPileTest,
                          ::testing::Values(PileCase{"AcuteOnLatin", "a", "\xCC\x81", true},
                                            PileCase{"FathaOnArabic", "\xD8\xA8", "\xD9\x8E", false}),
                          [](const auto& instance) { return std::string(instance.param.name); });
+
+// Korean comes from Hangul Sans, regular and bold, also the one syllable
+// the CJK face has; a syllable outside the common set is drawn from its
+// jamo and still copies as typed.
+TEST_F(UnicodeTextTest, KoreanIsDrawnWholeByHangulSans)
+{
+    const std::string korean = "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 \xEA\xB0\x80\xEA\xB2\xA9\xED\x91\x9C";
+    const std::string rare = "\xEB\xB7\x81 5";
+    Document document;
+    document.addPage();
+    document.setFont("Arial", "B", 12);
+    document.cell(0, 8, korean, "", Advance::NextLine);
+    document.setFont("Arial", "", 12);
+    document.cell(0, 8, korean, "", Advance::NextLine);
+    document.cell(0, 8, rare, "", Advance::NextLine);
+    std::string path = write(document);
+
+    EXPECT_EQ(testing::words(testing::extractText(path)), korean + " " + korean + " " + rare);
+    std::string listed = fonts(path);
+    EXPECT_TRUE(std::regex_search(listed, std::regex(R"([A-Z]{6}\+HangulSans-Bold +CID TrueType)")))
+        << listed;
+    EXPECT_TRUE(std::regex_search(listed, std::regex(R"([A-Z]{6}\+HangulSans-Regular +CID TrueType)")))
+        << listed;
+    EXPECT_EQ(listed.find("DroidSansFallback"), std::string::npos) << listed;
+    std::vector<std::string> codes = testing::drawnCodes(m_content.qdf);
+    EXPECT_FALSE(codes.empty());
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), "0000"), 0);
+}
 
 // Both faces of a family are embedded where the text is bold in one place
 // and regular in another, each holding only its own glyphs.

@@ -216,6 +216,41 @@ Resources readResources(const std::string& qdf)
     return resources;
 }
 
+std::set<std::string>& onPage(std::vector<std::set<std::string>>& byPage, int page)
+{
+    auto index = static_cast<std::size_t>(std::max(page, 1) - 1);
+    if (byPage.size() <= index) {
+        byPage.resize(index + 1);
+    }
+    return byPage[index];
+}
+
+// The names in page `page`'s resources dictionary, which the page object
+// after qpdf's "%% Page N" comment refers to.
+std::set<std::string> listedResources(const std::string& qdf, int page)
+{
+    std::set<std::string> names;
+    std::size_t at = qdf.find("%% Page " + std::to_string(page) + "\n");
+    std::size_t key = at == std::string::npos ? at : qdf.find("/Resources ", at);
+    if (key == std::string::npos || key > qdf.find("endobj", at)) {
+        ADD_FAILURE() << "page " << page << " has no resources dictionary";
+        return names;
+    }
+    int object = std::atoi(qdf.c_str() + key + 11);
+    std::size_t start = qdf.find("\n" + std::to_string(object) + " 0 obj\n");
+    if (object == 0 || start == std::string::npos) {
+        ADD_FAILURE() << "page " << page << " names its resources in place, not as an object";
+        return names;
+    }
+    std::string dictionary = qdf.substr(start, qdf.find("endobj", start) - start);
+    static const std::regex named(R"(/([A-Z]+\d+) \d+ 0 R)");
+    for (auto it = std::sregex_iterator(dictionary.begin(), dictionary.end(), named);
+         it != std::sregex_iterator(); ++it) {
+        names.insert((*it)[1].str());
+    }
+    return names;
+}
+
 // Reads a page's content, or a form's drawn with the page's fill colour.
 void readPage(PdfContent& content, int page, std::string_view stream, const Resources& resources,
               std::string fill = "0 g")
@@ -240,6 +275,9 @@ void readPage(PdfContent& content, int page, std::string_view stream, const Reso
             continue;
         }
         const std::string& op = token.text;
+        if ((op == "Tf" || op == "Do") && !operands.empty()) {
+            onPage(content.drawnResources, page).insert(operands[0].text);
+        }
         if (op == "Tf") {
             font = operands.empty()                ? ""
                    : fonts.count(operands[0].text) ? fonts.at(operands[0].text)
@@ -351,6 +389,10 @@ PdfContent readPdf(const std::string& path)
         readPage(content, page, std::string_view(content.qdf).substr(start, end - start), resources);
         content.pageCount = std::max(content.pageCount, page);
         at = end;
+    }
+    for (int page = 1; page <= content.pageCount; ++page) {
+        onPage(content.listedResources, page) = listedResources(content.qdf, page);
+        onPage(content.drawnResources, page);
     }
     return content;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,11 @@ struct PdfContent {
     std::vector<Rectangle> rectangles;
     std::vector<Rule> rules;
     std::vector<ImagePlacement> images;
+    // By page, page 1 first: the resource names ("F1", "U2", "I1", "X3")
+    // the page's resources dictionary lists, and those its content draws
+    // with (Tf and Do, in the page and in the forms it draws).
+    std::vector<std::set<std::string>> listedResources;
+    std::vector<std::set<std::string>> drawnResources;
     std::string qdf;  // qpdf's uncompressed, readable form of the file
 
     // The first text run equal to `text`, or null.

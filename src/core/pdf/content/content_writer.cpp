@@ -125,6 +125,7 @@ void ContentWriter::queue(const Stroke& stroke)
 void ContentWriter::beginPage()
 {
     m_strokes.clear();
+    m_resources.clear();
     m_textOpen = false;
     m_inGlyphLine = false;
     m_fillColor = defaultFill;
@@ -143,6 +144,7 @@ void ContentWriter::setLineWidth(double width)
 void ContentWriter::setFont(int resourceNumber, double size)
 {
     settle(Needs::NoText);
+    PageResources::add(m_resources.fonts, resourceNumber);
     char* out = put(m_out.room(64), "BT /F");
     out = integer(out, resourceNumber);
     *out++ = ' ';
@@ -265,6 +267,7 @@ void ContentWriter::drawStrokes()
         return;
     }
     if (int form = m_forms != nullptr ? m_forms->formFor(m_strokes) : 0; form != 0) {
+        PageResources::add(m_resources.forms, form);
         char* out = put(m_out.room(24), "/X");
         out = integer(out, form);
         m_out.commit(put(out, " Do\n"));
@@ -315,6 +318,7 @@ void ContentWriter::glyphRun(int resourceNumber, double size, std::span<const Pl
 {
     settle(Needs::GlyphLine);
     if (resourceNumber != m_glyphFont) {
+        PageResources::add(m_resources.embeddedFonts, resourceNumber);
         char* out = put(m_out.room(maxFixedLength + 32), "/U");
         out = integer(out, resourceNumber);
         *out++ = ' ';
@@ -358,6 +362,7 @@ void ContentWriter::glyphRun(int resourceNumber, double size, std::span<const Pl
 void ContentWriter::image(int resourceNumber, double x, double y, double width, double height)
 {
     settle(Needs::Strokes);
+    PageResources::add(m_resources.images, resourceNumber);
     char* out = put(m_out.room(4 * (maxFixedLength + 1) + 40), "q ");
     out = number(out, width);
     out = put(out, "0 0 ");

@@ -7,6 +7,7 @@
 
 #include "pdf/content/stroke_forms.h"
 #include "pdf/file/byte_buffer.h"
+#include "pdf/file/page_resources.h"
 
 namespace pricelist::pdf {
 
@@ -82,6 +83,10 @@ public:
     void endGlyphs();
     void image(int resourceNumber, double x, double y, double width, double height);
 
+    // The resources the current page has named so far; complete once the
+    // page is finished.
+    const PageResources& resources() const { return m_resources; }
+
 private:
     // What an operator needs written before it.
     enum class Needs {
@@ -102,6 +107,7 @@ private:
     ByteBuffer& m_out;
     StrokeForms* m_forms;
     Order m_order;
+    PageResources m_resources;
     // The strokes waiting: drawn since the last thing they had to go before.
     StrokeRun m_strokes;
     // Whether the output ends in a text object still open, and where its

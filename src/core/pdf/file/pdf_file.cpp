@@ -11,10 +11,12 @@ namespace pricelist::pdf {
 namespace {
 
 constexpr int pageTreeObject = 1;
-constexpr int resourcesObject = 2;
 // A feature that needs a later version patches it in place.
 constexpr std::string_view header = "%PDF-1.3\n%\xE2\xE3\xCF\xD3\n";
 constexpr std::size_t versionOffset = 5;
+// The codes below the space have no glyph in WinAnsiEncoding: listed or
+// not, a reader draws nothing for them.
+constexpr std::size_t firstCoreCode = 32;
 // Enough to keep writes few, little enough to stay in the cache.
 constexpr std::size_t streamedPiece = std::size_t{256} << 10;
 
@@ -24,14 +26,18 @@ template <class Buffer> void appendReference(Buffer& out, int object)
     out.append(" 0 R");
 }
 
-// "/F1 5 0 R /F2 6 0 R ": resource names numbered from 1 for `objects`.
-void appendNamedReferences(ByteBuffer& out, std::string_view prefix, const std::vector<int>& objects)
+// "/F1 5 0 R /F3 7 0 R ": the resources `named` (1 for /F1) with their
+// objects, `objects[n - 1]` being the object of /Fn.
+void appendNamedReferences(ByteBuffer& out, std::string_view prefix, const std::vector<int>& named,
+                           const std::vector<int>& objects)
 {
-    for (std::size_t i = 0; i < objects.size(); ++i) {
+    for (int number : named) {
+        PRICELIST_EXPECT(number >= 1 && static_cast<std::size_t>(number) <= objects.size(),
+                         "a page names only resources the document has");
         out.append(prefix);
-        appendInteger(out, i + 1);
+        appendInteger(out, static_cast<unsigned long long>(number));
         out.push_back(' ');
-        appendReference(out, objects[i]);
+        appendReference(out, objects[static_cast<std::size_t>(number) - 1]);
         out.push_back(' ');
     }
 }
@@ -97,8 +103,18 @@ void PdfFile::stream(std::string_view dictionary, std::string_view data)
     m_out.append(">>\nstream\n").append(data).append("\nendstream\n");
 }
 
-Status PdfFile::addPage(std::string_view body, int tail)
+int PdfFile::resourcesObject(const PageResources& resources)
 {
+    auto [known, added] = m_resourceObjects.try_emplace(resources, 0);
+    if (added) {
+        known->second = reserve();
+    }
+    return known->second;
+}
+
+Status PdfFile::addPage(std::string_view body, const PageResources& resources, int tail)
+{
+    int resourcesDictionary = resourcesObject(resources);
     int page = reserve();
     int content = reserve();
     int tailObject = 0;
@@ -112,7 +128,9 @@ Status PdfFile::addPage(std::string_view body, int tail)
         tailObject = m_tailObjects[index];
     }
     begin(page);
-    m_out.append("<</Type /Page /Parent 1 0 R /Resources 2 0 R /Contents ");
+    m_out.append("<</Type /Page /Parent 1 0 R /Resources ");
+    appendReference(m_out, resourcesDictionary);
+    m_out.append(" /Contents ");
     if (tail != noTail) {
         m_out.push_back('[');
         appendReference(m_out, content);
@@ -166,7 +184,17 @@ int PdfFile::writeFont(CoreFont font)
     begin(object);
     m_out.append("<</Type /Font /Subtype /Type1 /BaseFont /");
     m_out.append(baseFontName(font));
-    m_out.append(" /Encoding /WinAnsiEncoding>>\n");
+    // The widths we lay out with, so that no reader's own metrics for the
+    // font move a character: without them one reader spaced "\u20AC" wider.
+    m_out.append(" /Encoding /WinAnsiEncoding /FirstChar ");
+    appendInteger(m_out, firstCoreCode);
+    m_out.append(" /LastChar 255 /Widths [");
+    const FontWidths& widths = fontWidths(font);
+    for (std::size_t code = firstCoreCode; code < widths.size(); ++code) {
+        appendInteger(m_out, widths[code]);
+        m_out.push_back(code + 1 < widths.size() ? ' ' : ']');
+    }
+    m_out.append(">>\n");
     end();
     return object;
 }
@@ -307,19 +335,21 @@ int PdfFile::writeForm(std::string_view content, double width, double height)
 void PdfFile::writeResources(const std::vector<int>& fonts, const std::vector<int>& embeddedFonts,
                              const std::vector<int>& images, const std::vector<int>& forms)
 {
-    begin(resourcesObject);
-    m_out.append("<</ProcSet [/PDF /Text /ImageB /ImageC /ImageI] /Font <<");
-    appendNamedReferences(m_out, "/F", fonts);
-    appendNamedReferences(m_out, "/U", embeddedFonts);
-    m_out.append(">>");
-    if (!images.empty() || !forms.empty()) {
-        m_out.append(" /XObject <<");
-        appendNamedReferences(m_out, "/I", images);
-        appendNamedReferences(m_out, "/X", forms);
+    for (const auto& [named, object] : m_resourceObjects) {
+        begin(object);
+        m_out.append("<</ProcSet [/PDF /Text /ImageB /ImageC /ImageI] /Font <<");
+        appendNamedReferences(m_out, "/F", named.fonts, fonts);
+        appendNamedReferences(m_out, "/U", named.embeddedFonts, embeddedFonts);
         m_out.append(">>");
+        if (!named.images.empty() || !named.forms.empty()) {
+            m_out.append(" /XObject <<");
+            appendNamedReferences(m_out, "/I", named.images, images);
+            appendNamedReferences(m_out, "/X", named.forms, forms);
+            m_out.append(">>");
+        }
+        m_out.append(">>\n");
+        end();
     }
-    m_out.append(">>\n");
-    end();
 }
 
 int PdfFile::writeInformation(const FileResources& resources)

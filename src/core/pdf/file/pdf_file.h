@@ -1,12 +1,14 @@
 #pragma once
 
 #include <ctime>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "pdf/file/byte_buffer.h"
 #include "pdf/file/deflate.h"
+#include "pdf/file/page_resources.h"
 #include "pdf/file/sink.h"
 #include "pdf/fonts/core_fonts.h"
 #include "pdf/images/image.h"
@@ -48,8 +50,9 @@ struct FileResources {
 // is known; the page then has both as its content streams, which a reader
 // joins. A page may go on in the same tail as the page before it, never in
 // an earlier one (PageCountTails shares them so): it names the last tail
-// named or the next. Objects: the page tree
-// is 1, the shared resources 2.
+// named or the next. Each page's resources dictionary lists what its
+// content names and nothing else; pages that name the same share one. The
+// page tree is object 1.
 //
 // The file is version 1.3 unless a feature raises it. Streamed to a sink, the
 // finished objects go there whenever a few hundred kilobytes have gathered,
@@ -64,13 +67,14 @@ public:
     // header says so, or the catalog once the header has gone to the sink.
     void raiseVersion(std::string_view version);
 
-    // Adds a page with its content `body`; with a `tail` (0, 1, ...) the
-    // page's content goes on in that tail, which finish() receives: the
-    // last tail named or the next.
+    // Adds a page with its content `body`, which names `resources`; with a
+    // `tail` (0, 1, ...) the page's content goes on in that tail, which
+    // finish() receives: the last tail named or the next. The tail names no
+    // resource outside `resources`.
     // Fails when the content cannot be compressed or streaming to the sink
     // fails.
     static constexpr int noTail = -1;
-    Status addPage(std::string_view body, int tail = noTail);
+    Status addPage(std::string_view body, const PageResources& resources, int tail = noTail);
 
     // Completes the file: `tails[n]` is the content of tail n that addPage
     // named. Gives what has not gone to the sink: the whole file when not
@@ -92,6 +96,7 @@ private:
     int writeFlateStream(std::string_view dictionary, std::string_view data);
     int writeImage(const PdfImage& image);
     int writeForm(std::string_view content, double width, double height);
+    int resourcesObject(const PageResources& resources);
     void writeResources(const std::vector<int>& fonts, const std::vector<int>& embeddedFonts,
                         const std::vector<int>& images, const std::vector<int>& forms);
     int writeInformation(const FileResources& resources);
@@ -108,7 +113,9 @@ private:
     std::vector<std::size_t> m_offsets;  // by object number
     std::vector<int> m_pages;            // the pages' objects
     std::vector<int> m_tailObjects;      // by tail
-    int m_lastObject = 2;
+    // The resources dictionary's object for each set of resources pages name.
+    std::map<PageResources, int> m_resourceObjects;
+    int m_lastObject = 1;
     Deflater m_deflater;
 };
 

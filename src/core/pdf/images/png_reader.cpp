@@ -372,17 +372,64 @@ std::vector<int> colorKey(const PngChunks& chunks)
     return key;
 }
 
-Result<PdfImage> opaqueImage(const PngChunks& chunks)
+// Each sample of a one-channel image of fewer than 8 bits as a byte of its
+// own: grey levels stretched to 0-255, palette indexes as they are.
+Result<std::string> unpackedSamples(const PngChunks& chunks, bool stretch)
 {
-    if (Status status = decodeRows(chunks, [](const std::vector<unsigned char>&) {}); !status) {
+    const PngHeader& header = chunks.header;
+    const auto depth = static_cast<std::size_t>(header.bitDepth);
+    const unsigned mask = (1u << depth) - 1;
+    std::string samples;
+    Status status = decodeRows(chunks, [&](const std::vector<unsigned char>& row) {
+        for (std::uint32_t x = 0; x < header.width; ++x) {
+            const std::size_t bit = static_cast<std::size_t>(x) * depth;
+            const unsigned sample = static_cast<unsigned>(row[bit / 8] >> (8 - depth - bit % 8)) & mask;
+            samples.push_back(static_cast<char>(stretch ? sample * 255 / mask : sample));
+        }
+    });
+    if (!status) {
         return Error{status.message()};
     }
+    return samples;
+}
+
+// MuPDF paints the pixels a colour key masks out when the image has fewer
+// than 8 bits per sample, so a grey or palette image with a colour key goes
+// in with 8: its samples unpacked (and grey levels and the key stretched).
+Status widenForColorKey(const PngChunks& chunks, PdfImage& image, bool stretch)
+{
+    Result<std::string> samples = unpackedSamples(chunks, stretch);
+    if (!samples) {
+        return Error{samples.message()};
+    }
+    Result<std::string> compressed = deflateBytes(*samples);
+    if (!compressed) {
+        return Error{compressed.message()};
+    }
+    const int top = (1 << chunks.header.bitDepth) - 1;
+    for (int& bound : image.colorKeyMask) {
+        bound = stretch ? bound * 255 / top : bound;
+    }
+    image.bitsPerComponent = 8;
+    image.decodeParms.clear();
+    image.data = std::move(*compressed);
+    return Status::success();
+}
+
+Result<PdfImage> opaqueImage(const PngChunks& chunks)
+{
     const PngHeader& header = chunks.header;
     PdfImage image = baseImage(header);
     image.colorSpace = header.colorType == rgb ? "DeviceRGB" : "DeviceGray";
     image.decodeParms = predictorParms(header, channelCount(header.colorType));
     image.colorKeyMask = colorKey(chunks);
     image.data = chunks.data;
+    Status status = !image.colorKeyMask.empty() && header.bitDepth < 8
+                        ? widenForColorKey(chunks, image, true)
+                        : decodeRows(chunks, [](const std::vector<unsigned char>&) {});
+    if (!status) {
+        return Error{status.message()};
+    }
     return image;
 }
 
@@ -455,21 +502,17 @@ std::optional<std::vector<int>> paletteKey(const std::vector<unsigned char>& alp
 Result<std::unique_ptr<PdfImage>> paletteSoftMask(const PngChunks& chunks,
                                                   const std::vector<unsigned char>& alpha)
 {
-    const PngHeader& header = chunks.header;
-    const auto depth = static_cast<std::size_t>(header.bitDepth);
-    const unsigned mask = (1u << depth) - 1;
-    std::string samples;
-    Status status = decodeRows(chunks, [&](const std::vector<unsigned char>& row) {
-        for (std::uint32_t x = 0; x < header.width; ++x) {
-            const std::size_t bit = static_cast<std::size_t>(x) * depth;
-            const unsigned index = static_cast<unsigned>(row[bit / 8] >> (8 - depth - bit % 8)) & mask;
-            samples.push_back(static_cast<char>(index < alpha.size() ? alpha[index] : 255));
-        }
-    });
-    if (!status) {
-        return Error{status.message()};
+    Result<std::string> indexes = unpackedSamples(chunks, false);
+    if (!indexes) {
+        return Error{indexes.message()};
     }
-    return grayImage(header, samples);
+    std::string samples;
+    samples.reserve(indexes->size());
+    for (char index : *indexes) {
+        const auto entry = static_cast<unsigned char>(index);
+        samples.push_back(static_cast<char>(entry < alpha.size() ? alpha[entry] : 255));
+    }
+    return grayImage(chunks.header, samples);
 }
 
 Result<PdfImage> paletteImage(const PngChunks& chunks)
@@ -479,25 +522,27 @@ Result<PdfImage> paletteImage(const PngChunks& chunks)
     }
     const std::vector<unsigned char> alpha = paletteAlpha(chunks);
     const std::optional<std::vector<int>> key = paletteKey(alpha);
-    std::unique_ptr<PdfImage> softMask;
-    if (key) {
-        if (Status status = decodeRows(chunks, [](const std::vector<unsigned char>&) {}); !status) {
-            return Error{status.message()};
-        }
-    } else {
-        auto mask = paletteSoftMask(chunks, alpha);
-        if (!mask) {
-            return Error{mask.message()};
-        }
-        softMask = std::move(*mask);
-    }
     PdfImage image = baseImage(chunks.header);
     image.colorSpace = "Indexed";
     image.palette = chunks.palette;
     image.decodeParms = predictorParms(chunks.header, 1);
     image.colorKeyMask = key.value_or(std::vector<int>{});
-    image.softMask = std::move(softMask);
     image.data = chunks.data;
+    Status status = Status::success();
+    if (!key) {
+        auto mask = paletteSoftMask(chunks, alpha);
+        if (!mask) {
+            return Error{mask.message()};
+        }
+        image.softMask = std::move(*mask);
+    } else if (!key->empty() && chunks.header.bitDepth < 8) {
+        status = widenForColorKey(chunks, image, false);
+    } else {
+        status = decodeRows(chunks, [](const std::vector<unsigned char>&) {});
+    }
+    if (!status) {
+        return Error{status.message()};
+    }
     return image;
 }
 

@@ -117,11 +117,12 @@ std::u16string CellText::actualText(const text::ShapedText& shaped)
     return units;
 }
 
-void CellText::drawGlyphs(ContentWriter& page, const text::ShapedText& shaped, double x, double y,
+bool CellText::drawGlyphs(ContentWriter& page, const text::ShapedText& shaped, double x, double y,
                           double size)
 {
     PRICELIST_EXPECT(m_subsets != nullptr, "the glyphs drawn were shaped by this text's shaper");
-    page.beginGlyphs(x, y, actualText(shaped));
+    std::u16string copied = actualText(shaped);
+    page.beginGlyphs(x, y, copied);
     double pen = 0;
     for (const text::GlyphRun& run : shaped.runs) {
         m_placed.clear();
@@ -135,6 +136,7 @@ void CellText::drawGlyphs(ContentWriter& page, const text::ShapedText& shaped, d
         page.glyphRun(m_subsets->resource(run.font), size, m_placed);
     }
     page.endGlyphs();
+    return !copied.empty();
 }
 
 Result<std::vector<EmbeddedFont>> CellText::buildSubsets() const

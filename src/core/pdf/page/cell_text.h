@@ -72,8 +72,10 @@ public:
 
     // Shapes one line to draw; the result is valid until the next shaping.
     const text::ShapedText& shape(std::string_view utf8, CoreFont font);
-    // Draws `shaped` from (x, y), in points, at `size`.
-    void drawGlyphs(ContentWriter& page, const text::ShapedText& shaped, double x, double y, double size);
+    // Draws `shaped` from (x, y), in points, at `size`. True when the line
+    // carries the text to copy as marked content, which came with version 1.5.
+    [[nodiscard]] bool drawGlyphs(ContentWriter& page, const text::ShapedText& shaped, double x, double y,
+                                  double size);
 
     // The subsets of the embedded fonts drawn with, in resource order.
     Result<std::vector<EmbeddedFont>> buildSubsets() const;

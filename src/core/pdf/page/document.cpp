@@ -203,7 +203,7 @@ void Document::endPage()
 {
     m_writer.finishPage();
     PageCountTails::Split split = m_tails.endPage(m_page.view());
-    Status added = m_file.addPage(split.body, split.tail);
+    Status added = m_file.addPage(split.body, m_writer.resources(), split.tail);
     if (!added) {
         fail(Error{added.message()});
     }
@@ -377,7 +377,9 @@ void Document::drawGlyphs(double x, double baseline, double width, std::string_v
     const text::ShapedText& shaped = m_text.shape(utf8, *m_font.font);
     double size = m_font.sizePt;
     double offset = alignOffset(width, shaped.advance * size / 1000.0 / scale, align);
-    m_text.drawGlyphs(page(), shaped, (x + offset) * scale, pageHeightPt - baseline * scale, size);
+    if (m_text.drawGlyphs(page(), shaped, (x + offset) * scale, pageHeightPt - baseline * scale, size)) {
+        m_file.raiseVersion("1.5");
+    }
 }
 
 void Document::multiCell(double width, double lineHeight, std::string_view text, std::string_view border,

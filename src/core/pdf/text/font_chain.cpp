@@ -25,6 +25,8 @@ PRICELIST_FONT(notoSansTamilRegular)
 PRICELIST_FONT(notoSansTamilBold)
 PRICELIST_FONT(notoSansThaiRegular)
 PRICELIST_FONT(notoSansThaiBold)
+PRICELIST_FONT(hangulSansRegular)
+PRICELIST_FONT(hangulSansBold)
 PRICELIST_FONT(droidSansFallbackCjk)
 #undef PRICELIST_FONT
 }  // namespace fonts
@@ -42,9 +44,9 @@ struct FaceFile {
     {                                                                                                        \
         name, fonts::symbol, fonts::symbol##_size                                                            \
     }
-const std::array<FaceFile, 13>& faceFiles()
+const std::array<FaceFile, 15>& faceFiles()
 {
-    static const std::array<FaceFile, 13> files = {
+    static const std::array<FaceFile, 15> files = {
         PRICELIST_FACE("NotoSans-Regular", notoSansRegular),
         PRICELIST_FACE("NotoSans-Bold", notoSansBold),
         PRICELIST_FACE("NotoSansArabic-Regular", notoSansArabicRegular),
@@ -57,6 +59,8 @@ const std::array<FaceFile, 13>& faceFiles()
         PRICELIST_FACE("NotoSansTamil-Bold", notoSansTamilBold),
         PRICELIST_FACE("NotoSansThai-Regular", notoSansThaiRegular),
         PRICELIST_FACE("NotoSansThai-Bold", notoSansThaiBold),
+        PRICELIST_FACE("HangulSans-Regular", hangulSansRegular),
+        PRICELIST_FACE("HangulSans-Bold", hangulSansBold),
         PRICELIST_FACE("DroidSansFallback", droidSansFallbackCjk),
     };
     return files;
@@ -64,12 +68,35 @@ const std::array<FaceFile, 13>& faceFiles()
 #undef PRICELIST_FACE
 
 // Regular and bold face of each family, in the order they are searched.
+// Hangul Sans comes before Droid Sans Fallback, which has one Hangul
+// syllable and would otherwise draw it in another face than its neighbours;
+// its other characters are ASCII, which Noto Sans takes first.
 struct Family {
     FontId regular;
     FontId bold;
 };
 constexpr std::array<Family, FontChain::familyTotal> families = {
-    {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {8, 9}, {10, 11}, {12, 12}}};
+    {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {8, 9}, {10, 11}, {12, 13}, {14, 14}}};
+
+// A face with every conjoining jamo draws every Hangul syllable: the shaper
+// composes one it lacks from its jamo (legible, though side by side). Hangul
+// Sans has the 2,350 common syllables and the jamo, so the rest are its too.
+void addComposedHangul(hb_set_t* set)
+{
+    struct Range {
+        hb_codepoint_t first, last;
+    };
+    // Leading consonants, vowels, trailing consonants.
+    constexpr Range jamo[] = {{0x1100, 0x1112}, {0x1161, 0x1175}, {0x11A8, 0x11C2}};
+    for (const Range& range : jamo) {
+        for (hb_codepoint_t c = range.first; c <= range.last; ++c) {
+            if (!hb_set_has(set, c)) {
+                return;
+            }
+        }
+    }
+    hb_set_add_range(set, 0xAC00, 0xD7A3);
+}
 
 }  // namespace
 
@@ -106,6 +133,7 @@ FontChain::FontChain() : m_faces(std::make_unique<Faces>())
     for (const Family& family : families) {
         hb_set_t* set = hb_set_create();
         hb_face_collect_unicodes(m_faces->faces[static_cast<std::size_t>(family.regular)], set);
+        addComposedHangul(set);
         m_faces->coverage.push_back(set);
     }
 }

@@ -29,7 +29,7 @@ public:
     ~FontChain();
 
     // How many families the chain has: a set of them fits a bitmask.
-    static constexpr int familyTotal = 7;
+    static constexpr int familyTotal = 8;
     int familyCount() const { return familyTotal; }
     // The face of `family` in the weight asked for, or the regular one where
     // the family has no bold.
