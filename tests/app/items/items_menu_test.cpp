@@ -18,6 +18,7 @@
 #include "main_window.h"
 #include "store/store.h"
 #include "stored_rows.h"
+#include "url_recorder.h"
 #include "widget_finders.h"
 #include "window_fixture.h"
 
@@ -41,26 +42,13 @@ QStringList entryTexts(QMenu* menu)
     return texts;
 }
 
-// Stands in for the system's PDF viewer.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
-
 }  // namespace
 
 class ItemsMenuTest : public QObject {
     Q_OBJECT
 private slots:
     void init() { m_fixture.setUp(); }
-    void cleanup()
-    {
-        m_fixture.tearDown();
-        QGuiApplication::clipboard()->clear();
-    }
+    void cleanup() { m_fixture.tearDown(); }
 
     void menuOpensFromTheMouseTheMenuKeyAndShiftF10();
     void entriesHaveTheirShortcuts();
