@@ -85,11 +85,7 @@ class ImportPreviewTest : public QObject {
     Q_OBJECT
 private slots:
     void init() { m_fixture.setUp(); }
-    void cleanup()
-    {
-        m_fixture.tearDown();
-        QGuiApplication::clipboard()->clear();
-    }
+    void cleanup() { m_fixture.tearDown(); }
 
     void theFileDialogOffersItemFiles();
     void thePreviewShowsWhatWillBeStored();

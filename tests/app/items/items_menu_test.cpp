@@ -8,16 +8,19 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "items/price_list_table.h"
 #include "main_window.h"
 #include "store/store.h"
 #include "stored_rows.h"
+#include "url_recorder.h"
 #include "widget_finders.h"
 #include "window_fixture.h"
 
@@ -41,26 +44,13 @@ QStringList entryTexts(QMenu* menu)
     return texts;
 }
 
-// Stands in for the system's PDF viewer.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
-
 }  // namespace
 
 class ItemsMenuTest : public QObject {
     Q_OBJECT
 private slots:
     void init() { m_fixture.setUp(); }
-    void cleanup()
-    {
-        m_fixture.tearDown();
-        QGuiApplication::clipboard()->clear();
-    }
+    void cleanup() { m_fixture.tearDown(); }
 
     void menuOpensFromTheMouseTheMenuKeyAndShiftF10();
     void entriesHaveTheirShortcuts();
@@ -282,6 +272,7 @@ void ItemsMenuTest::openPriceListWaitsForTheFileAndOpensIt()
 {
     UrlRecorder viewer;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "open");
+    const auto restore = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
     QMenu* menu = m_fixture.rightClickRow(0);
     QVERIFY(menu);
     QVERIFY(!menuEntry(menu, QStringLiteral("Open Price List"))->isEnabled());
@@ -291,9 +282,11 @@ void ItemsMenuTest::openPriceListWaitsForTheFileAndOpensIt()
     QVERIFY(pdf.open(QIODevice::WriteOnly));
     pdf.close();
     QVERIFY(m_fixture.chooseFromMenu(0, QStringLiteral("Open Price List")));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QCOMPARE(viewer.opened,
-             (QList<QUrl>{QUrl::fromLocalFile(m_fixture.path(QStringLiteral("Pricelist.pdf")))}));
+    QCOMPARE(viewer.opened.size(), 1);
+    QVERIFY(viewer.opened[0].isLocalFile());
+    // The same file, however each side spells its folder.
+    QCOMPARE(QFileInfo(viewer.opened[0].toLocalFile()).canonicalFilePath(),
+             QFileInfo(pdf).canonicalFilePath());
 }
 
 QTEST_MAIN(ItemsMenuTest)

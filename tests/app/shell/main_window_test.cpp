@@ -25,6 +25,7 @@
 #include "items/price_list_table.h"
 #include "main_window.h"
 #include "scratch_store.h"
+#include "url_recorder.h"
 #include "vendor_contact.h"
 
 using namespace pricelist;
@@ -68,15 +69,6 @@ QList<QWidget*> tabStops(QWidget* start, qsizetype count)
 }
 
 }  // namespace
-
-// Stands in for the system's web browser.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -256,7 +248,7 @@ void MainWindowTest::hyperlinkOpensAddress_data()
 void MainWindowTest::hyperlinkOpensAddress()
 {
     QFETCH(bool, bySpace);
-    UrlRecorder browser;
+    testing::UrlRecorder browser;
     QDesktopServices::setUrlHandler("https", &browser, "open");
     const QUrl link("https://www.zuduvadozur.example/contact");
     QWidget window;
@@ -276,7 +268,7 @@ void MainWindowTest::hyperlinkOpensAddress()
 
 void MainWindowTest::hyperlinkWithoutAddressDoesNothing()
 {
-    UrlRecorder browser;
+    testing::UrlRecorder browser;
     QDesktopServices::setUrlHandler("https", &browser, "open");
     QDesktopServices::setUrlHandler("http", &browser, "open");
     QDesktopServices::setUrlHandler("file", &browser, "open");

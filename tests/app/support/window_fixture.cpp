@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QMenu>
 #include <QTabWidget>
@@ -35,6 +36,7 @@ void WindowFixture::tearDown()
     }
     m_window.reset();
     ui::priceListTable = nullptr;
+    QGuiApplication::clipboard()->clear();
     ui::setDialogPresenter(nullptr);
     m_store.reset();
 }

@@ -22,6 +22,7 @@ namespace pricelist::testing {
 // Each test function runs in the program's whole window, as after start-up:
 // a scratch store of its own, the main window shown with its Items tab
 // current, and the dialog seam recording instead of opening message boxes.
+// The clipboard is emptied after each.
 class WindowFixture {
 public:
     void setUp();
