@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "expect.h"
 #include "numbers/price_text.h"
@@ -386,13 +387,10 @@ bool headerNames(std::string_view cell, std::initializer_list<std::string_view> 
         return false;
     }
     std::string word;
+    auto known = [&](std::string_view w) { return std::find(words.begin(), words.end(), w) != words.end(); };
     auto matches = [&] {
-        std::string_view w = word;
-        if (w.size() > 1 && w.back() == 's') {
-            return std::find(words.begin(), words.end(), w) != words.end() ||
-                   std::find(words.begin(), words.end(), w.substr(0, w.size() - 1)) != words.end();
-        }
-        return std::find(words.begin(), words.end(), w) != words.end();
+        const std::string_view w = word;
+        return known(w) || (w.size() > 1 && w.back() == 's' && known(w.substr(0, w.size() - 1)));
     };
     for (const char c : cell) {
         const char l = lowered(c);
@@ -492,6 +490,20 @@ std::size_t priceColumn(const ColumnCounts& counts, std::size_t name)
     return noColumn;
 }
 
+// The columns a first row names, when it is a header: it names the items or
+// the prices, and none of its cells reads as a price.
+Columns headerColumns(const Record& first, const PriceReading& readPrice)
+{
+    for (std::size_t i = 0; i < first.fieldCount; ++i) {
+        if (readPrice(first.fields[i])) {
+            return Columns{};
+        }
+    }
+    Columns columns{firstColumn(first, namesItemsAlone), firstColumn(first, namesPrices), false};
+    columns.header = columns.name != noColumn || columns.price != noColumn;
+    return columns;
+}
+
 Result<Columns> detectedColumns(std::string_view text, char separator, const PriceReading& readPrice)
 {
     Columns columns;
@@ -502,18 +514,11 @@ Result<Columns> detectedColumns(std::string_view text, char separator, const Pri
         if (record.unclosedQuote) {
             return true;
         }
-        if (first) {
-            first = false;
-            const bool noPrices = std::none_of(
-                record.fields.begin(), record.fields.begin() + static_cast<long>(record.fieldCount),
-                [&](const std::string& cell) { return readPrice(cell).has_value(); });
-            columns.name = firstColumn(record, namesItemsAlone);
-            columns.price = firstColumn(record, namesPrices);
-            columns.header = noPrices && (columns.name != noColumn || columns.price != noColumn);
+        if (std::exchange(first, false)) {
+            columns = headerColumns(record, readPrice);
             if (columns.header) {
                 return true;
             }
-            columns = Columns{};
         }
         counts.add(record, readPrice);
         return ++rows < sampleRows;
