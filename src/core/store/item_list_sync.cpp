@@ -30,10 +30,20 @@ std::int64_t keyOf(std::string_view id)
     return key;
 }
 
+// Each key is read once: this runs over every full read.
 bool keysAscending(const std::vector<Item>& list)
 {
-    return std::adjacent_find(list.begin(), list.end(),
-                              [](const Item& a, const Item& b) { return !keyBefore(a, b); }) == list.end();
+    std::int64_t previous = INT64_MIN;
+    bool first = true;
+    for (const Item& item : list) {
+        const std::int64_t key = keyOf(item.ID);
+        if (!first && key <= previous) {
+            return false;
+        }
+        previous = key;
+        first = false;
+    }
+    return true;
 }
 
 // Where the entry with key `id` is, or would go, in a list in ascending key order.
