@@ -286,6 +286,25 @@ TEST_F(UnicodeTextTest, KoreanIsDrawnWholeByHangulSans)
     EXPECT_EQ(std::count(codes.begin(), codes.end(), "0000"), 0);
 }
 
+// Readers reverse a right-to-left line and the characters of each glyph's
+// entry with it: the words with a lam-alef ligature copy as typed.
+TEST_F(UnicodeTextTest, LamAlefLigaturesCopyAsTyped)
+{
+    // "the hope", "no", "peace"; the first two hold a lam-alef each.
+    const std::vector<std::string> typed = {"\xD8\xA7\xD9\x84\xD8\xA3\xD9\x85\xD9\x84", "\xD9\x84\xD8\xA7",
+                                            "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85"};
+    Document document;
+    document.setFont("Arial", "", 12);
+    document.addPage();
+    document.cell(0, 8, typed[0] + " " + typed[1] + " " + typed[2], "", Advance::NextLine);
+    std::string path = write(document);
+
+    std::string text = " " + testing::words(testing::withoutBidiControls(testing::extractText(path))) + " ";
+    for (const std::string& word : typed) {
+        EXPECT_NE(text.find(" " + word + " "), std::string::npos) << word << " not in:" << text;
+    }
+}
+
 // Both faces of a family are embedded where the text is bold in one place
 // and regular in another, each holding only its own glyphs.
 TEST_F(UnicodeTextTest, BoldAndRegularAreSeparateSubsets)

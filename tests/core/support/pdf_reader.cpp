@@ -429,6 +429,12 @@ std::string words(const std::string& text)
     return out;
 }
 
+std::string withoutBidiControls(const std::string& text)
+{
+    static const std::regex controls("\xE2\x80[\xAA-\xAE]");
+    return std::regex_replace(text, controls, " ");
+}
+
 std::vector<std::string> drawnCodes(const std::string& qdf)
 {
     std::vector<std::string> codes;

@@ -74,6 +74,10 @@ std::string extractText(const std::string& path, int page = 0);
 // A text's words joined by single spaces, so that layout spacing does not matter.
 std::string words(const std::string& text);
 
+// The text with pdftotext's marks of right-to-left words (the embedding
+// controls U+202A to U+202E) made spaces.
+std::string withoutBidiControls(const std::string& text);
+
 // Every two-byte code drawn in the glyph runs (TJ) of qpdf's readable form
 // of a file; .notdef is code 0000.
 std::vector<std::string> drawnCodes(const std::string& qdf);
