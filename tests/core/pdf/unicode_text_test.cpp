@@ -10,6 +10,7 @@
 
 #include "page_raster.h"
 #include "pdf/page/document.h"
+#include "pdf/text/shaper.h"
 #include "pdf_reader.h"
 #include "scratch_folder.h"
 
@@ -303,6 +304,29 @@ TEST_F(UnicodeTextTest, LamAlefLigaturesCopyAsTyped)
     for (const std::string& word : typed) {
         EXPECT_NE(text.find(" " + word + " "), std::string::npos) << word << " not in:" << text;
     }
+}
+
+// A glyph that stands for two characters (the CJK face draws the
+// ideograph U+4E0D and its compatibility twin U+F967 alike) is drawn under
+// a code for each, so that both texts copy as typed.
+TEST_F(UnicodeTextTest, TwoTextsDrawnWithTheSameGlyphBothReadBack)
+{
+    const std::string sign = "\xEF\xA5\xA7";    // U+F967
+    const std::string letter = "\xE4\xB8\x8D";  // U+4E0D
+    const std::string cyrillic = "\xD0\x96 ";
+    text::Shaper shaper;
+    const std::uint32_t signGlyph = shaper.shape(sign, false).runs.at(0).glyphs.at(0).id;
+    const std::uint32_t letterGlyph = shaper.shape(letter, false).runs.at(0).glyphs.at(0).id;
+    ASSERT_EQ(signGlyph, letterGlyph) << "the premise: one glyph for both";
+
+    Document document;
+    document.setFont("Arial", "", 12);
+    document.addPage();
+    document.cell(0, 8, cyrillic + sign + " " + letter + " " + sign + letter, "", Advance::NextLine);
+    std::string path = write(document);
+
+    EXPECT_EQ(testing::words(testing::extractText(path)),
+              testing::words(cyrillic + sign + " " + letter + " " + sign + letter));
 }
 
 // Both faces of a family are embedded where the text is bold in one place
