@@ -306,6 +306,26 @@ TEST_F(UnicodeTextTest, LamAlefLigaturesCopyAsTyped)
     }
 }
 
+// A combining mark that the letter's face lacks and a later face of the
+// chain has (the Devanagari stress sign after Cyrillic, Latin and Greek) is
+// drawn from that face: no empty glyph, and it reads back.
+TEST_F(UnicodeTextTest, AMarkOnlyALaterFaceHasDrawsNoEmptyGlyph)
+{
+    const std::string udatta = "\xE0\xA5\x91";
+    const std::string typed = "\xD0\x96" + udatta + " a" + udatta + " \xCE\xB1" + udatta;
+    Document document;
+    document.setFont("Arial", "", 12);
+    document.addPage();
+    document.cell(0, 8, typed, "", Advance::NextLine);
+    std::string path = write(document);
+
+    std::vector<std::string> codes = testing::drawnCodes(m_content.qdf);
+    EXPECT_GE(codes.size(), 6u);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), "0000"), 0);
+    EXPECT_NE(fonts(path).find("NotoSansDevanagari-Regular"), std::string::npos);
+    EXPECT_EQ(testing::words(testing::extractText(path)), typed);
+}
+
 // A glyph that stands for two characters (the CJK face draws the
 // ideograph U+4E0D and its compatibility twin U+F967 alike) is drawn under
 // a code for each, so that both texts copy as typed.
