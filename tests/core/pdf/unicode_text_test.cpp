@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -13,6 +14,7 @@
 #include "pdf/text/shaper.h"
 #include "pdf_reader.h"
 #include "scratch_folder.h"
+#include "unicode/utf.h"
 
 namespace pricelist::pdf {
 namespace {
@@ -305,6 +307,79 @@ TEST_F(UnicodeTextTest, LamAlefLigaturesCopyAsTyped)
         EXPECT_NE(text.find(" " + word + " "), std::string::npos) << word << " not in:" << text;
     }
 }
+
+struct VisualOrderCase {
+    const char* name;
+    const char* typed;
+    const char* onThePage;  // its words from left to right
+};
+
+void PrintTo(const VisualOrderCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// A right-to-left line puts its words from right to left, and a number or
+// a Latin word inside it reads left to right in its place.
+const VisualOrderCase visualOrderCases[] = {
+    {"HebrewStreet", "\xD7\xA8\xD7\x97\xD7\x95\xD7\x91 \xD7\x94\xD7\xA8\xD7\xA6\xD7\x9C 3",
+     "3 \xD7\x94\xD7\xA8\xD7\xA6\xD7\x9C \xD7\xA8\xD7\x97\xD7\x95\xD7\x91"},
+    {"ArabicWithLatinAndNumber",
+     "\xD9\x82\xD9\x87\xD9\x88\xD8\xA9 Coffee 250 \xD8\xBA\xD8\xB1\xD8\xA7\xD9\x85",
+     "\xD8\xBA\xD8\xB1\xD8\xA7\xD9\x85 Coffee 250 \xD9\x82\xD9\x87\xD9\x88\xD8\xA9"},
+    {"LatinWithHebrew", "Bread \xD7\x9C\xD7\x97\xD7\x9D \xD7\x9E\xD7\x9C\xD7\x90 750 g",
+     // The number after Hebrew words joins their right-to-left run.
+     "Bread 750 \xD7\x9E\xD7\x9C\xD7\x90 \xD7\x9C\xD7\x97\xD7\x9D g"},
+};
+
+// The code points of `word` in the other order.
+std::string reversed(const std::string& word)
+{
+    std::u32string characters;
+    for (std::size_t i = 0; i < word.size();) {
+        char32_t c = 0;
+        int length = unicode::decodeUtf8(word, i, c);
+        characters.push_back(c);
+        i += static_cast<std::size_t>(std::max(length, 1));
+    }
+    std::string out;
+    unicode::appendUtf8(out, std::u32string(characters.rbegin(), characters.rend()));
+    return out;
+}
+
+class VisualOrderTest : public UnicodeTextTest, public ::testing::WithParamInterface<VisualOrderCase> {};
+
+TEST_P(VisualOrderTest, WordsStandInTheirVisualOrder)
+{
+    Document document;
+    document.setFont("Arial", "", 12);
+    document.addPage();
+    document.cell(0, 8, GetParam().typed, "", Advance::NextLine);
+    std::string path = write(document);
+
+    // poppler gives a right-to-left word's letters as drawn.
+    std::istringstream typed(GetParam().typed);
+    std::map<std::string, std::string> spelt;
+    for (std::string word; typed >> word;) {
+        spelt[word] = word;
+        spelt[reversed(word)] = word;
+    }
+    std::vector<std::pair<double, std::string>> placed;
+    for (const testing::WordBox& box : testing::wordBoxes(path)) {
+        if (spelt.count(box.text)) {
+            placed.emplace_back(box.left, spelt[box.text]);
+        }
+    }
+    std::sort(placed.begin(), placed.end());
+    std::string order;
+    for (const auto& [left, word] : placed) {
+        order += (order.empty() ? "" : " ") + word;
+    }
+    EXPECT_EQ(order, GetParam().onThePage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, VisualOrderTest, ::testing::ValuesIn(visualOrderCases),
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // A combining mark that the letter's face lacks and a later face of the
 // chain has (the Devanagari stress sign after Cyrillic, Latin and Greek) is
