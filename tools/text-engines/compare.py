@@ -224,6 +224,9 @@ def main():
     parser.add_argument("--variant", action="append", default=[], help="LABEL=DIR of hand-made PDFs")
     parser.add_argument("--scripts", default=None, help="comma-separated script names (default: all)")
     parser.add_argument("--reuse", action="store_true", help="read the PDFs already in --out instead of making them")
+    parser.add_argument("--check", default=None,
+                        help="a table of the words our PDF must give per script and engine (figures.tsv); "
+                             "fails when one falls short")
     options = parser.parse_args()
 
     scripts = [s for s in SCRIPTS if options.scripts is None or slug(s) in options.scripts.lower().split(",")]
@@ -272,11 +275,13 @@ def main():
     print("| Script | " + " | ".join("%s %s" % (e, SHORT[label]) for e, label in columns) + " |")
     print("|---|" + "---:|" * len(columns))
     misses = []
+    reached = {}
     for script in scripts:
         cells = []
         for engine, label in columns:
             found, total, missed = words_found(script, texts[label, engine, slug(script)], chrome[label, engine])
             cells.append("%d/%d" % (found, total))
+            reached[label, engine, script[0]] = found
             misses.append("%s, %s, %s: %s" % (script[0], engine, label, " ".join(missed)))
         print("| %s | %s |" % (script[0], " | ".join(cells)))
 
@@ -292,6 +297,27 @@ def main():
     with open(os.path.join(out, "missed.txt"), "w", encoding="utf-8") as listing:
         listing.write("\n".join(misses) + "\n")
     print("\nPDFs, extracted texts and the words missed (missed.txt): " + out)
+    if options.check:
+        sys.exit(check_figures(options.check, reached, engines))
+
+
+def check_figures(table, reached, engines):
+    """Compares our words found with the committed table (a line per script:
+    the script's name, then the words each engine must find, tab-separated,
+    under a header naming the engines); 1 when one falls short."""
+    with open(table, encoding="utf-8") as lines:
+        rows = [line.rstrip("\n").split("\t") for line in lines if line.strip() and not line.startswith("#")]
+    header, rows = rows[0], rows[1:]
+    short = []
+    for row in rows:
+        for engine, wanted in zip(header[1:], row[1:]):
+            if engine not in engines:
+                continue
+            found = reached.get(("ours", engine, row[0]))
+            if found is None or found < int(wanted):
+                short.append("%s in %s: %s words found, %s wanted" % (row[0], engine, found, wanted))
+    print("\n" + ("\n".join(short) if short else "Every figure of %s reached." % os.path.basename(table)))
+    return 1 if short else 0
 
 
 if __name__ == "__main__":

@@ -23,14 +23,8 @@ using testing::scriptSamples;
 
 using testing::drawnCodes;
 using testing::PageRaster;
+using testing::withoutBidiControls;
 using testing::words;
-
-// pdftotext marks right-to-left words with embedding controls (U+202A to U+202E).
-std::string withoutBidiControls(const std::string& text)
-{
-    static const std::regex controls("\xE2\x80[\xAA-\xAE]");
-    return std::regex_replace(text, controls, " ");
-}
 
 class ScriptPriceListTest : public ::testing::TestWithParam<ScriptSample> {
 protected:

@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <cctype>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <sstream>
 
 #include "page_raster.h"
 #include "pdf/page/document.h"
+#include "pdf/text/shaper.h"
 #include "pdf_reader.h"
 #include "scratch_folder.h"
+#include "unicode/utf.h"
 
 namespace pricelist::pdf {
 namespace {
@@ -347,6 +350,141 @@ TEST_F(UnicodeTextTest, KoreanIsDrawnWholeByHangulSans)
     std::vector<std::string> codes = testing::drawnCodes(m_content.qdf);
     EXPECT_FALSE(codes.empty());
     EXPECT_EQ(std::count(codes.begin(), codes.end(), "0000"), 0);
+}
+
+// Readers reverse a right-to-left line and the characters of each glyph's
+// entry with it: the words with a lam-alef ligature copy as typed.
+TEST_F(UnicodeTextTest, LamAlefLigaturesCopyAsTyped)
+{
+    // "the hope", "no", "peace"; the first two hold a lam-alef each.
+    const std::vector<std::string> typed = {"\xD8\xA7\xD9\x84\xD8\xA3\xD9\x85\xD9\x84", "\xD9\x84\xD8\xA7",
+                                            "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85"};
+    Document document;
+    document.setFont("Arial", "", 12);
+    document.addPage();
+    document.cell(0, 8, typed[0] + " " + typed[1] + " " + typed[2], "", Advance::NextLine);
+    std::string path = write(document);
+
+    std::string text = " " + testing::words(testing::withoutBidiControls(testing::extractText(path))) + " ";
+    for (const std::string& word : typed) {
+        EXPECT_NE(text.find(" " + word + " "), std::string::npos) << word << " not in:" << text;
+    }
+}
+
+struct VisualOrderCase {
+    const char* name;
+    const char* typed;
+    const char* onThePage;  // its words from left to right
+};
+
+void PrintTo(const VisualOrderCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// A right-to-left line puts its words from right to left, and a number or
+// a Latin word inside it reads left to right in its place.
+const VisualOrderCase visualOrderCases[] = {
+    {"HebrewStreet", "\xD7\xA8\xD7\x97\xD7\x95\xD7\x91 \xD7\x94\xD7\xA8\xD7\xA6\xD7\x9C 3",
+     "3 \xD7\x94\xD7\xA8\xD7\xA6\xD7\x9C \xD7\xA8\xD7\x97\xD7\x95\xD7\x91"},
+    {"ArabicWithLatinAndNumber",
+     "\xD9\x82\xD9\x87\xD9\x88\xD8\xA9 Coffee 250 \xD8\xBA\xD8\xB1\xD8\xA7\xD9\x85",
+     "\xD8\xBA\xD8\xB1\xD8\xA7\xD9\x85 Coffee 250 \xD9\x82\xD9\x87\xD9\x88\xD8\xA9"},
+    {"LatinWithHebrew", "Bread \xD7\x9C\xD7\x97\xD7\x9D \xD7\x9E\xD7\x9C\xD7\x90 750 g",
+     // The number after Hebrew words joins their right-to-left run.
+     "Bread 750 \xD7\x9E\xD7\x9C\xD7\x90 \xD7\x9C\xD7\x97\xD7\x9D g"},
+};
+
+// The code points of `word` in the other order.
+std::string reversed(const std::string& word)
+{
+    std::u32string characters;
+    for (std::size_t i = 0; i < word.size();) {
+        char32_t c = 0;
+        int length = unicode::decodeUtf8(word, i, c);
+        characters.push_back(c);
+        i += static_cast<std::size_t>(std::max(length, 1));
+    }
+    std::string out;
+    unicode::appendUtf8(out, std::u32string(characters.rbegin(), characters.rend()));
+    return out;
+}
+
+class VisualOrderTest : public UnicodeTextTest, public ::testing::WithParamInterface<VisualOrderCase> {};
+
+TEST_P(VisualOrderTest, WordsStandInTheirVisualOrder)
+{
+    Document document;
+    document.setFont("Arial", "", 12);
+    document.addPage();
+    document.cell(0, 8, GetParam().typed, "", Advance::NextLine);
+    std::string path = write(document);
+
+    // poppler gives a right-to-left word's letters as drawn.
+    std::istringstream typed(GetParam().typed);
+    std::map<std::string, std::string> spelt;
+    for (std::string word; typed >> word;) {
+        spelt[word] = word;
+        spelt[reversed(word)] = word;
+    }
+    std::vector<std::pair<double, std::string>> placed;
+    for (const testing::WordBox& box : testing::wordBoxes(path)) {
+        if (spelt.count(box.text)) {
+            placed.emplace_back(box.left, spelt[box.text]);
+        }
+    }
+    std::sort(placed.begin(), placed.end());
+    std::string order;
+    for (const auto& [left, word] : placed) {
+        order += (order.empty() ? "" : " ") + word;
+    }
+    EXPECT_EQ(order, GetParam().onThePage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, VisualOrderTest, ::testing::ValuesIn(visualOrderCases),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
+// A combining mark that the letter's face lacks and a later face of the
+// chain has (the Devanagari stress sign after Cyrillic, Latin and Greek) is
+// drawn from that face: no empty glyph, and it reads back.
+TEST_F(UnicodeTextTest, AMarkOnlyALaterFaceHasDrawsNoEmptyGlyph)
+{
+    const std::string udatta = "\xE0\xA5\x91";
+    const std::string typed = "\xD0\x96" + udatta + " a" + udatta + " \xCE\xB1" + udatta;
+    Document document;
+    document.setFont("Arial", "", 12);
+    document.addPage();
+    document.cell(0, 8, typed, "", Advance::NextLine);
+    std::string path = write(document);
+
+    std::vector<std::string> codes = testing::drawnCodes(m_content.qdf);
+    EXPECT_GE(codes.size(), 6u);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), "0000"), 0);
+    EXPECT_NE(fonts(path).find("NotoSansDevanagari-Regular"), std::string::npos);
+    EXPECT_EQ(testing::words(testing::extractText(path)), typed);
+}
+
+// A glyph that stands for two characters (the CJK face draws the
+// ideograph U+4E0D and its compatibility twin U+F967 alike) is drawn under
+// a code for each, so that both texts copy as typed.
+TEST_F(UnicodeTextTest, TwoTextsDrawnWithTheSameGlyphBothReadBack)
+{
+    const std::string sign = "\xEF\xA5\xA7";    // U+F967
+    const std::string letter = "\xE4\xB8\x8D";  // U+4E0D
+    const std::string cyrillic = "\xD0\x96 ";
+    text::Shaper shaper;
+    const std::uint32_t signGlyph = shaper.shape(sign, false).runs.at(0).glyphs.at(0).id;
+    const std::uint32_t letterGlyph = shaper.shape(letter, false).runs.at(0).glyphs.at(0).id;
+    ASSERT_EQ(signGlyph, letterGlyph) << "the premise: one glyph for both";
+
+    Document document;
+    document.setFont("Arial", "", 12);
+    document.addPage();
+    document.cell(0, 8, cyrillic + sign + " " + letter + " " + sign + letter, "", Advance::NextLine);
+    std::string path = write(document);
+
+    EXPECT_EQ(testing::words(testing::extractText(path)),
+              testing::words(cyrillic + sign + " " + letter + " " + sign + letter));
 }
 
 // Both faces of a family are embedded where the text is bold in one place

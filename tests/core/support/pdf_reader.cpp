@@ -429,6 +429,27 @@ std::string words(const std::string& text)
     return out;
 }
 
+std::vector<WordBox> wordBoxes(const std::string& path)
+{
+    ToolRun run = runTool({"pdftotext", "-bbox", "-enc", "UTF-8", path, "-"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    static const std::regex word(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)</word>)re");
+    std::vector<WordBox> boxes;
+    for (auto it = std::sregex_iterator(run.output.begin(), run.output.end(), word);
+         it != std::sregex_iterator(); ++it) {
+        boxes.push_back({(*it)[4].str(), std::stod((*it)[1].str()), std::stod((*it)[2].str()),
+                         std::stod((*it)[3].str())});
+    }
+    return boxes;
+}
+
+std::string withoutBidiControls(const std::string& text)
+{
+    static const std::regex controls("\xE2\x80[\xAA-\xAE]");
+    return std::regex_replace(text, controls, " ");
+}
+
 std::vector<std::string> drawnCodes(const std::string& qdf)
 {
     std::vector<std::string> codes;

@@ -74,6 +74,20 @@ std::string extractText(const std::string& path, int page = 0);
 // A text's words joined by single spaces, so that layout spacing does not matter.
 std::string words(const std::string& text);
 
+// A word where poppler finds it on a page, in points from the top-left
+// corner; a right-to-left word's letters as drawn, left to right.
+struct WordBox {
+    std::string text;
+    double left = 0, top = 0, bottom = 0;
+};
+
+// The words of the file's pages with their boxes (pdftotext -bbox).
+std::vector<WordBox> wordBoxes(const std::string& path);
+
+// The text with pdftotext's marks of right-to-left words (the embedding
+// controls U+202A to U+202E) made spaces.
+std::string withoutBidiControls(const std::string& text);
+
 // Every two-byte code drawn in the glyph runs (TJ) of qpdf's readable form
 // of a file; .notdef is code 0000.
 std::vector<std::string> drawnCodes(const std::string& qdf);

@@ -129,6 +129,13 @@ bool CellText::drawGlyphs(ContentWriter& page, const text::ShapedText& shaped, d
         for (const text::Glyph& glyph : run.glyphs) {
             std::u32string_view characters =
                 std::u32string_view(shaped.text).substr(glyph.textStart, glyph.textLength);
+            if (run.rightToLeft && characters.size() > 1) {
+                // Readers reverse a right-to-left line, and with it the
+                // characters a glyph stands for: a cluster's text (lam-alef)
+                // goes in backwards, so that it comes out as typed.
+                m_reversed.assign(characters.rbegin(), characters.rend());
+                characters = m_reversed;
+            }
             std::uint16_t code = m_subsets->code(run.font, glyph.id, characters);
             m_placed.push_back({code, pen + glyph.xOffset, glyph.yOffset, m_subsets->width(run.font, code)});
             pen += glyph.advance;

@@ -91,6 +91,7 @@ private:
     std::unique_ptr<text::Shaper> m_shaper;
     std::unique_ptr<text::FontSubsets> m_subsets;
     std::vector<PlacedGlyph> m_placed;  // scratch for one run
+    std::u32string m_reversed;          // scratch for one glyph's characters
 };
 
 }  // namespace pricelist::pdf
