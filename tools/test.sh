@@ -125,8 +125,11 @@ if sdk=$("$root/tools/windows/sdk.sh" 2>&1); then
     "$root/tools/windows/wine-prefix.sh"
     # One Wine server for the whole phase, kept running between the tests:
     # a server per test program, started and ended hundreds of times by
-    # parallel tests, is what Wine handles worst.
-    (source "$root/tools/windows/wine-env.sh" && wineserver -p)
+    # parallel tests, is what Wine handles worst. Wine's own background
+    # programs (services, explorer) start with the first program and then
+    # live as long as the server: a first program with no output of its own
+    # starts them, or they would hold a test's output open until it timed out.
+    (source "$root/tools/windows/wine-env.sh" && wineserver -p && wine cmd /c exit >/dev/null 2>&1 </dev/null)
     runWindowsTests "$windows"
     tested=$SECONDS
     wineserver -k || true

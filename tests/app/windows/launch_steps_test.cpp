@@ -42,8 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{L"\"C:\\a b\\l.exe\"x", L"x"},
                       // An unclosed quote runs to the end: all of it is the name.
                       CommandLineCase{L"\"C:\\a b\\l.exe x", L""}),
-    [](const ::testing::TestParamInfo<CommandLineCase>& info) {
-        return "case" + std::to_string(info.index);
+    [](const ::testing::TestParamInfo<CommandLineCase>& param) {
+        return "case" + std::to_string(param.index);
     });
 
 class PriceListFolder : public ::testing::Test {
