@@ -261,20 +261,10 @@ QString importSummary(const ImportPlan& plan)
     return parts.join(QStringLiteral(", "));
 }
 
-// Each bulk change is one transaction, so a file that both updates and adds
-// is stored in two: the updates first, since a refusal is most likely at the
-// first write and then nothing at all is stored.
+// The updates and the additions stick together or not at all.
 Status storeImport(const ImportPlan& plan)
 {
-    if (!plan.updates.empty()) {
-        if (Status updated = changeItems(plan.updates); !updated) {
-            return updated;
-        }
-    }
-    if (plan.additions.empty()) {
-        return Status::success();
-    }
-    return addItems(plan.additions);
+    return changeAndAddItems(plan.updates, plan.additions);
 }
 
 // The preview dialog; it keeps the table read and goes when it closes.

@@ -7,46 +7,68 @@ namespace pricelist {
 
 namespace {
 
-// Runs one statement per element inside one transaction, then reloads the
-// list. The rows changed outside the single-item operations make that
-// reload a full one, so `items` is exactly what the file holds.
-template <class Element, class Run>
-Status forEachInOneTransaction(const std::vector<Element>& elements, Run run)
+// Runs `body` in one transaction, then reloads the list. The rows changed
+// outside the single-item operations make that reload a full one, so
+// `items` is exactly what the file holds.
+template <class Body> Status storedInOneTransaction(Body body)
 {
-    Status stored = db.inTransaction([&elements, &run]() -> Status {
-        for (const Element& element : elements) {
-            if (Status done = run(element); !done) {
-                return done;
-            }
-        }
-        return Status::success();
-    });
+    Status stored = db.inTransaction(body);
     if (stored) {
         loadItemsFromDB();
     }
     return stored;
 }
 
-}  // namespace
-
-Status addItems(const std::vector<NewItem>& newItems)
+// One statement per element, stopping at the first that fails.
+template <class Element, class Run> Status forEach(const std::vector<Element>& elements, Run run)
 {
-    return forEachInOneTransaction(newItems, [](const NewItem& item) {
+    for (const Element& element : elements) {
+        if (Status done = run(element); !done) {
+            return done;
+        }
+    }
+    return Status::success();
+}
+
+Status insertEach(const std::vector<NewItem>& newItems)
+{
+    return forEach(newItems, [](const NewItem& item) {
         return db.execute(sql::insertItem, {item.name, item.price});
     });
 }
 
-Status changeItems(const std::vector<ItemEdit>& edits)
+Status updateEach(const std::vector<ItemEdit>& edits)
 {
-    return forEachInOneTransaction(edits, [](const ItemEdit& edit) {
+    return forEach(edits, [](const ItemEdit& edit) {
         return db.execute(sql::updateItem, {edit.name, edit.price, edit.id});
     });
 }
 
+}  // namespace
+
+Status addItems(const std::vector<NewItem>& newItems)
+{
+    return storedInOneTransaction([&newItems] { return insertEach(newItems); });
+}
+
+Status changeItems(const std::vector<ItemEdit>& edits)
+{
+    return storedInOneTransaction([&edits] { return updateEach(edits); });
+}
+
 Status removeItems(const std::vector<std::string>& ids)
 {
-    return forEachInOneTransaction(ids,
-                                   [](const std::string& id) { return db.execute(sql::deleteItem, {id}); });
+    return storedInOneTransaction([&ids] {
+        return forEach(ids, [](const std::string& id) { return db.execute(sql::deleteItem, {id}); });
+    });
+}
+
+Status changeAndAddItems(const std::vector<ItemEdit>& edits, const std::vector<NewItem>& newItems)
+{
+    return storedInOneTransaction([&edits, &newItems] {
+        Status changed = updateEach(edits);
+        return changed ? insertEach(newItems) : changed;
+    });
 }
 
 }  // namespace pricelist

@@ -30,4 +30,8 @@ Status changeItems(const std::vector<ItemEdit>& edits);
 // Deletes the stored entries with the given keys.
 Status removeItems(const std::vector<std::string>& ids);
 
+// An import that both changes stored entries and adds new ones: the changes,
+// then the additions, all in the one transaction.
+Status changeAndAddItems(const std::vector<ItemEdit>& edits, const std::vector<NewItem>& newItems);
+
 }  // namespace pricelist

@@ -124,6 +124,13 @@ const RefusedChange refusedChanges[] = {
      [] {
          return removeItems({"1", "2", "3"});
      }},
+    // An import's price updates are kept only with its additions.
+    {"ChangeThenAdd",
+     "CREATE TRIGGER refuse BEFORE INSERT ON items WHEN NEW.item = 'Milk' "
+     "BEGIN SELECT RAISE(ABORT, 'refused by the shop'); END",
+     [] {
+         return changeAndAddItems({{"1", "Sugar", 210}, {"2", "Salt", 31}}, {{"Bread", 1.5}, {"Milk", 0.99}});
+     }},
 };
 
 class RefusedBulkChange : public BulkChangesTest, public ::testing::WithParamInterface<RefusedChange> {};
