@@ -1,4 +1,5 @@
 #include "pdf/file/output_file.h"
+#include "pdf/file/output_file_calls.h"
 
 #include <atomic>
 #include <cerrno>
@@ -18,6 +19,9 @@
 namespace pricelist::pdf {
 
 namespace {
+
+using output_calls::reserveRoom;
+using output_calls::writeAll;
 
 constexpr int creationAttempts = 100;
 constexpr std::string_view notARegularFile = "not a regular file";
@@ -155,52 +159,6 @@ void removeAbandonedTemporaries(const std::string& target)
     }
 }
 
-Status writeAll(int fd, std::string_view bytes, const std::string& name)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written < 0) {
-            return systemError("write", name, errno);
-        }
-        if (written == 0) {
-            return systemError("write", name, ENOSPC);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return Status::success();
-}
-
-// Takes room for `size` bytes from the disk before the first old byte of the
-// open file is overwritten, so that a full disk refuses the rewrite while the
-// old file is still whole. On a file system without fallocate (ext3, NFSv3)
-// the C library reserves by reading each block and writing a zero byte where
-// there is none, which needs the file open for reading too, and which may
-// lengthen the file before the disk fills: it is cut back to its old length.
-Status reserveRoom(int fd, std::uint64_t size, const std::string& name)
-{
-    // An empty range is refused (EINVAL), and there is nothing to reserve.
-    if (size == 0) {
-        return Status::success();
-    }
-    struct stat before {};
-    if (::fstat(fd, &before) != 0) {
-        return systemError("write", name, errno);
-    }
-    const int reserved = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
-    if (reserved == 0) {
-        return Status::success();
-    }
-    struct stat after {};
-    if (::fstat(fd, &after) == 0 && after.st_size > before.st_size) {
-        // Failing that, the old content is still whole, followed by zeros.
-        ignoreResult(::ftruncate(fd, before.st_size));
-    }
-    return systemError("write", name, reserved);
-}
-
 // Copies the whole content of the file open as `from` to the start of `to`.
 Status copyContent(int from, int to, const std::string& name)
 {
@@ -263,6 +221,56 @@ Result<int> openExisting(const std::string& name, const std::string& target, boo
 }
 
 }  // namespace
+
+namespace output_calls {
+
+Status writeAll(Handle fd, std::string_view bytes, const std::string& name)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0) {
+            return systemError("write", name, errno);
+        }
+        if (written == 0) {
+            return systemError("write", name, ENOSPC);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return Status::success();
+}
+
+// Takes room for `size` bytes from the disk before the first old byte of the
+// open file is overwritten, so that a full disk refuses the rewrite while the
+// old file is still whole. On a file system without fallocate (ext3, NFSv3)
+// the C library reserves by reading each block and writing a zero byte where
+// there is none, which needs the file open for reading too, and which may
+// lengthen the file before the disk fills: it is cut back to its old length.
+Status reserveRoom(Handle fd, std::uint64_t size, const std::string& name)
+{
+    // An empty range is refused (EINVAL), and there is nothing to reserve.
+    if (size == 0) {
+        return Status::success();
+    }
+    struct stat before {};
+    if (::fstat(fd, &before) != 0) {
+        return systemError("write", name, errno);
+    }
+    const int reserved = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
+    if (reserved == 0) {
+        return Status::success();
+    }
+    struct stat after {};
+    if (::fstat(fd, &after) == 0 && after.st_size > before.st_size) {
+        // Failing that, the old content is still whole, followed by zeros.
+        ignoreResult(::ftruncate(fd, before.st_size));
+    }
+    return systemError("write", name, reserved);
+}
+
+}  // namespace output_calls
 
 OutputFile::OutputFile(std::string name, Path target, Path temporary, Handle handle, Mode mode)
     : m_name(std::move(name)), m_target(std::move(target)), m_temporary(std::move(temporary)),
@@ -346,23 +354,6 @@ Result<OutputFile> OutputFile::openInPlace(const std::string& path, const Path& 
         return Error{fd.message()};
     }
     return OutputFile(path, target, Path(), *fd, mode);
-}
-
-Status OutputFile::write(std::string_view bytes)
-{
-    if (m_mode == Mode::InPlace) {
-        PRICELIST_EXPECT(m_written == 0,
-                         "a file rewritten in place takes its whole content in one write, "
-                         "so that all its room is reserved before an old byte is overwritten");
-        if (Status reserved = reserveRoom(m_handle, m_written + bytes.size(), m_name); !reserved) {
-            return reserved;
-        }
-    }
-    Status written = writeAll(m_handle, bytes, m_name);
-    if (written) {
-        m_written += bytes.size();
-    }
-    return written;
 }
 
 Status OutputFile::commit()

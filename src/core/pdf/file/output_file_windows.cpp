@@ -1,4 +1,5 @@
 #include "pdf/file/output_file.h"
+#include "pdf/file/output_file_calls.h"
 
 #include "windows_api.h"
 
@@ -18,6 +19,9 @@
 namespace pricelist::pdf {
 
 namespace {
+
+using output_calls::reserveRoom;
+using output_calls::writeAll;
 
 constexpr int creationAttempts = 100;
 constexpr std::string_view notARegularFile = "not a regular file";
@@ -129,43 +133,6 @@ Result<HANDLE> openExisting(const std::string& name, const std::wstring& target,
     return handle;
 }
 
-Status writeAll(HANDLE handle, std::string_view bytes, const std::string& name)
-{
-    while (!bytes.empty()) {
-        const auto size = static_cast<DWORD>(std::min(bytes.size(), largestWrite));
-        DWORD written = 0;
-        if (!WriteFile(handle, bytes.data(), size, &written, nullptr)) {
-            return fileError("write", name, GetLastError());
-        }
-        if (written == 0) {
-            return fileError("write", name, static_cast<unsigned long>(ERROR_DISK_FULL));
-        }
-        bytes.remove_prefix(written);
-    }
-    return Status::success();
-}
-
-// Takes room for `size` bytes from the disk before the first old byte of the
-// open file is overwritten, so that a full disk refuses the rewrite while the
-// old file is still whole: a file extended to its new length has its room
-// allocated, or the extension fails and the length stays as it was.
-Status reserveRoom(HANDLE file, std::uint64_t size, const std::string& name)
-{
-    LARGE_INTEGER length{};
-    if (!GetFileSizeEx(file, &length)) {
-        return fileError("write", name, GetLastError());
-    }
-    if (static_cast<std::uint64_t>(length.QuadPart) >= size) {
-        return Status::success();
-    }
-    FILE_END_OF_FILE_INFO end{};
-    end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
-    if (!SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end)) {
-        return fileError("write", name, GetLastError());
-    }
-    return Status::success();
-}
-
 // Copies the whole content of the file open as `from` to the start of `to`.
 Status copyContent(HANDLE from, HANDLE to, const std::string& name)
 {
@@ -205,6 +172,47 @@ bool renameOpenFile(HANDLE file, const std::wstring& target)
 }
 
 }  // namespace
+
+namespace output_calls {
+
+Status writeAll(Handle handle, std::string_view bytes, const std::string& name)
+{
+    while (!bytes.empty()) {
+        const auto size = static_cast<DWORD>(std::min(bytes.size(), largestWrite));
+        DWORD written = 0;
+        if (!WriteFile(handle, bytes.data(), size, &written, nullptr)) {
+            return fileError("write", name, GetLastError());
+        }
+        if (written == 0) {
+            return fileError("write", name, static_cast<unsigned long>(ERROR_DISK_FULL));
+        }
+        bytes.remove_prefix(written);
+    }
+    return Status::success();
+}
+
+// Takes room for `size` bytes from the disk before the first old byte of the
+// open file is overwritten, so that a full disk refuses the rewrite while the
+// old file is still whole: a file extended to its new length has its room
+// allocated, or the extension fails and the length stays as it was.
+Status reserveRoom(Handle file, std::uint64_t size, const std::string& name)
+{
+    LARGE_INTEGER length{};
+    if (!GetFileSizeEx(file, &length)) {
+        return fileError("write", name, GetLastError());
+    }
+    if (static_cast<std::uint64_t>(length.QuadPart) >= size) {
+        return Status::success();
+    }
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+    if (!SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end)) {
+        return fileError("write", name, GetLastError());
+    }
+    return Status::success();
+}
+
+}  // namespace output_calls
 
 OutputFile::OutputFile(std::string name, Path target, Path temporary, Handle handle, Mode mode)
     : m_name(std::move(name)), m_target(std::move(target)), m_temporary(std::move(temporary)),
@@ -282,23 +290,6 @@ Result<OutputFile> OutputFile::openInPlace(const std::string& path, const Path& 
     }
     const Mode opened = GetFileType(*handle) == FILE_TYPE_CHAR ? Mode::Device : mode;
     return OutputFile(path, target, Path(), *handle, opened);
-}
-
-Status OutputFile::write(std::string_view bytes)
-{
-    if (m_mode == Mode::InPlace) {
-        PRICELIST_EXPECT(m_written == 0,
-                         "a file rewritten in place takes its whole content in one write, "
-                         "so that all its room is reserved before an old byte is overwritten");
-        if (Status reserved = reserveRoom(m_handle, m_written + bytes.size(), m_name); !reserved) {
-            return reserved;
-        }
-    }
-    Status written = writeAll(m_handle, bytes, m_name);
-    if (written) {
-        m_written += bytes.size();
-    }
-    return written;
 }
 
 Status OutputFile::commit()
