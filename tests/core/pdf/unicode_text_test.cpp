@@ -7,10 +7,12 @@
 #include <iterator>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "page_raster.h"
 #include "pdf/page/document.h"
+#include "pdf/text/font_chain.h"
 #include "pdf/text/shaper.h"
 #include "pdf_reader.h"
 #include "scratch_folder.h"
@@ -486,6 +488,112 @@ TEST_F(UnicodeTextTest, TwoTextsDrawnWithTheSameGlyphBothReadBack)
     EXPECT_EQ(testing::words(testing::extractText(path)),
               testing::words(cyrillic + sign + " " + letter + " " + sign + letter));
 }
+
+// Optional ligatures ("ff", "fi", "fl") are not formed: one glyph per
+// letter, which every reader copies back as typed. The Cyrillic word puts
+// the line through the shaper. Required ligatures stay: lam-alef is one
+// glyph.
+TEST_F(UnicodeTextTest, OptionalLigaturesAreNotFormed)
+{
+    const std::string typed = "\xD0\x9A\xD0\xBE\xD1\x84\xD0\xB5 Coffee office waffle";
+    text::Shaper shaper;
+    const text::ShapedText& shaped = shaper.shape(typed, false);
+    std::size_t glyphs = 0;
+    for (const text::GlyphRun& run : shaped.runs) {
+        glyphs += run.glyphs.size();
+        for (const text::Glyph& glyph : run.glyphs) {
+            EXPECT_EQ(glyph.textLength, 1u) << "a glyph for several letters at " << glyph.textStart;
+        }
+    }
+    EXPECT_EQ(glyphs, shaped.text.size());
+    const std::size_t characters = shaped.text.size();
+    const std::string lamAlef = "\xD9\x84\xD8\xA7";
+    EXPECT_EQ(shaper.shape(lamAlef, false).runs.at(0).glyphs.size(), 1u);
+
+    Document document;
+    document.setFont("Arial", "", 12);
+    document.addPage();
+    document.cell(0, 8, typed, "", Advance::NextLine);
+    std::string path = write(document);
+    EXPECT_EQ(testing::words(testing::extractText(path)), typed);
+    EXPECT_EQ(testing::drawnCodes(m_content.qdf).size(), characters);
+}
+
+struct RunFaceCase {
+    const char* name;
+    const char* typed;
+    const char* face;       // the face of the line's script
+    const char* spaceFace;  // the face that draws every space of the line
+    const char* digitFace;  // and every digit
+};
+
+void PrintTo(const RunFaceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// Spaces and digits take the face of the run around them where it has
+// them, and otherwise the first face of the chain that does: never a face
+// of another script further down the chain, which would split the line
+// into pieces for a reader.
+const RunFaceCase runFaceCases[] = {
+    {"HebrewStreet", "\xD7\xA8\xD7\x97\xD7\x95\xD7\x91 \xD7\x94\xD7\xA8\xD7\xA6\xD7\x9C 3",
+     "NotoSansHebrew-Regular", "NotoSansHebrew-Regular", "NotoSans-Regular"},
+    {"HebrewWithNumberInside", "\xD7\x9C\xD7\x97\xD7\x9D 750 \xD7\x92\xD7\xA8\xD7\x9D 2",
+     "NotoSansHebrew-Regular", "NotoSansHebrew-Regular", "NotoSans-Regular"},
+    {"ArabicStartingWithNumber",
+     "15 \xD8\xB4\xD8\xA7\xD8\xB1\xD8\xB9 \xD8\xA7\xD9\x84\xD8\xAA\xD8\xAD\xD8\xB1\xD9\x8A\xD8\xB1",
+     "NotoSansArabic-Regular", "NotoSansArabic-Regular", "NotoSansArabic-Regular"},
+    {"ThaiWithNumber", "\xE0\xB8\x8A\xE0\xB8\xB2 100 \xE0\xB8\x81\xE0\xB8\xA3\xE0\xB8\xB1\xE0\xB8\xA1",
+     "NotoSansThai-Regular", "NotoSansThai-Regular", "NotoSans-Regular"},
+    {"ChineseWithNumber", "\xE5\x8D\x97\xE4\xBA\xAC\xE8\xB7\xAF 100 \xE5\x8F\xB7", "DroidSansFallback",
+     "NotoSans-Regular", "NotoSans-Regular"},
+};
+
+class RunFaceTest : public UnicodeTextTest, public ::testing::WithParamInterface<RunFaceCase> {};
+
+TEST_P(RunFaceTest, SpacesAndDigitsTakeTheFaceOfTheirRun)
+{
+    const RunFaceCase& c = GetParam();
+    text::Shaper shaper;
+    const text::ShapedText& shaped = shaper.shape(c.typed, false);
+    std::size_t spaces = 0;
+    std::size_t digits = 0;
+    for (const text::GlyphRun& run : shaped.runs) {
+        std::string face(text::FontChain::instance().postScriptName(run.font));
+        for (const text::Glyph& glyph : run.glyphs) {
+            for (std::uint32_t i = glyph.textStart; i < glyph.textStart + glyph.textLength; ++i) {
+                char32_t character = shaped.text.at(i);
+                if (character == U' ') {
+                    ++spaces;
+                    EXPECT_EQ(face, c.spaceFace) << "space at " << i;
+                } else if (character >= U'0' && character <= U'9') {
+                    ++digits;
+                    EXPECT_EQ(face, c.digitFace) << "digit at " << i;
+                }
+            }
+        }
+    }
+    EXPECT_GE(spaces, 2u);
+    EXPECT_GE(digits, 1u);
+
+    // The file embeds the faces of the line's script and digits alone.
+    Document document;
+    document.setFont("Arial", "", 12);
+    document.addPage();
+    document.cell(0, 8, c.typed, "", Advance::NextLine);
+    std::string listed = fonts(write(document));
+    static const std::regex embedded(R"([A-Z]{6}\+([A-Za-z-]+) +CID TrueType)");
+    std::set<std::string> faces;
+    for (auto it = std::sregex_iterator(listed.begin(), listed.end(), embedded); it != std::sregex_iterator();
+         ++it) {
+        faces.insert((*it)[1].str());
+    }
+    EXPECT_EQ(faces, (std::set<std::string>{c.face, c.spaceFace, c.digitFace})) << listed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, RunFaceTest, ::testing::ValuesIn(runFaceCases),
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // Both faces of a family are embedded where the text is bold in one place
 // and regular in another, each holding only its own glyphs.

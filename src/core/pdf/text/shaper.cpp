@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 
 #include <fribidi.h>
 #include <hb-aat.h>
@@ -33,6 +34,14 @@ constexpr std::size_t maxPieceBytes = 16 * 1024;
 // Words longer than this are shaped each time rather than kept: names repeat
 // short words, and a long one kept would hold its glyphs long after.
 constexpr std::size_t maxKeptWord = 64;
+
+// Optional ligatures ("ff", "fi") are left unformed: a reader that takes
+// only the first character of a glyph's text loses the word ("Coffee").
+// Required ligatures (Arabic's lam-alef) and Indic conjuncts come from
+// other features and stay.
+constexpr hb_feature_t shapingFeatures[] = {
+    {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END}};
+constexpr unsigned shapingFeatureCount = std::size(shapingFeatures);
 
 bool isContinuationByte(char byte)
 {
@@ -204,15 +213,14 @@ Shaper::CharacterFacts Shaper::facts(char32_t c)
     return facts;
 }
 
-int Shaper::familyFor(const CharacterFacts& facts, int preferred)
+int Shaper::familyFor(const CharacterFacts& facts, std::initializer_list<int> preferred)
 {
     if (facts.families == 0) {
         return -1;
     }
-    if (preferred >= 0) {
-        std::uint32_t fromPreferred = facts.families >> preferred;
-        if (fromPreferred != 0) {
-            return preferred + std::countr_zero(fromPreferred);
+    for (int family : preferred) {
+        if (family >= 0 && (facts.families >> family & 1u) != 0) {
+            return family;
         }
     }
     return std::countr_zero(facts.families);
@@ -242,7 +250,9 @@ void Shaper::chooseFamilies()
     m_families.assign(text.size(), 0);
     m_scripts.assign(text.size(), HB_SCRIPT_COMMON);
     m_mayBeRightToLeft = false;
+    findNextScriptFamilies();
     int previous = -1;
+    int lastOfScript = -1;  // the family of the last character with a script of its own
     for (std::size_t i = 0; i < text.size(); ++i) {
         CharacterFacts character = facts(text[i]);
         int family = -1;
@@ -250,20 +260,39 @@ void Shaper::chooseFamilies()
         if (previous >= 0 && ((character.attached && previousHasIt) || character.ignorable)) {
             // A mark or a joiner belongs to the character before it.
             family = previous;
+        } else if (character.neutral) {
+            // A space, digit or sign takes the face of the run around it
+            // where it can: another face splits the line for a reader.
+            family = familyFor(character, {lastOfScript, m_nextScriptFamilies[i], previous});
         } else {
-            family = familyFor(character, character.neutral ? previous : -1);
+            family = familyFor(character, {});
+            lastOfScript = family;
         }
         if (family < 0 && character.ignorable) {
             family = 0;  // invisible: the shaper drops it
         } else if (family < 0) {
             text[i] = replacement;
-            family = familyFor(facts(replacement), previous);
+            family = familyFor(facts(replacement), {lastOfScript, previous});
         }
         CharacterFacts drawn = facts(text[i]);
         m_families[i] = family;
         m_scripts[i] = drawn.script;
         m_mayBeRightToLeft = m_mayBeRightToLeft || drawn.rightToLeft;
         previous = family;
+    }
+}
+
+void Shaper::findNextScriptFamilies()
+{
+    const std::u32string& text = m_shaped.text;
+    m_nextScriptFamilies.assign(text.size(), -1);
+    int next = -1;
+    for (std::size_t i = text.size(); i-- > 0;) {
+        m_nextScriptFamilies[i] = next;
+        CharacterFacts character = facts(text[i]);
+        if (!character.neutral && character.families != 0) {
+            next = familyFor(character, {});
+        }
     }
 }
 
@@ -387,7 +416,7 @@ void Shaper::shapeRange(FontId face, const Layout& layout, const Item& item, std
     }
     // The plan made for this face, script and direction: looking it up in
     // HarfBuzz's cache on every call costs as much as shaping a short word.
-    hb_shape_plan_execute(layout.plan, m_chain.font(face), m_buffer, nullptr, 0);
+    hb_shape_plan_execute(layout.plan, m_chain.font(face), m_buffer, shapingFeatures, shapingFeatureCount);
 
     unsigned count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, &count);
@@ -437,7 +466,8 @@ Shaper::Layout& Shaper::layout(FontId face, std::uint32_t script, bool rightToLe
     hb_segment_properties_t properties = HB_SEGMENT_PROPERTIES_DEFAULT;
     properties.direction = rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR;
     properties.script = static_cast<hb_script_t>(script);
-    hb_shape_plan_t* plan = hb_shape_plan_create_cached(hbFace, &properties, nullptr, 0, nullptr);
+    hb_shape_plan_t* plan =
+        hb_shape_plan_create_cached(hbFace, &properties, shapingFeatures, shapingFeatureCount, nullptr);
     hb_set_t* lookups = hb_set_create();
     for (hb_tag_t table : {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS}) {
         hb_set_clear(lookups);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -104,9 +105,9 @@ private:
     // By value: the caches are direct-mapped, so the next lookup of a
     // character sharing the slot overwrites it.
     CharacterFacts facts(char32_t c);
-    // The first family, from `preferred` on and then from the start, that
-    // has the character; -1 when none has.
-    static int familyFor(const CharacterFacts& facts, int preferred);
+    // The first of the `preferred` families that has the character, else
+    // the first of the chain that does; -1 when none has.
+    static int familyFor(const CharacterFacts& facts, std::initializer_list<int> preferred);
 
     // Shapes a line, or a piece of a paragraph after the first when
     // `m_paragraphStart` is false.
@@ -118,6 +119,9 @@ private:
     void appendBreakUnits(std::u32string& text, BreakUnits& units) const;
     void decode(std::string_view utf8);
     void chooseFamilies();
+    // For each character, the family of the next one after it with a script
+    // of its own, or -1.
+    void findNextScriptFamilies();
     void resolveScripts();
     void resolveLevels();
     void itemize();
@@ -154,6 +158,7 @@ private:
     hb_buffer_t* m_buffer;
     ShapedText m_shaped;
     std::vector<int> m_families;
+    std::vector<int> m_nextScriptFamilies;  // scratch
     std::vector<std::uint32_t> m_scripts;
     std::vector<std::uint8_t> m_levels;
     bool m_mayBeRightToLeft = false;  // of the line chosen for
