@@ -28,7 +28,7 @@ struct Run {
 };
 
 Run runDriver(const QString& folder, const QStringList& arguments = {},
-              const std::function<void()>& inChild = {})
+              [[maybe_unused]] const std::function<void()>& inChild = {})
 {
     QProcess process;
     process.setWorkingDirectory(folder);
@@ -74,6 +74,7 @@ QStringList tablesOf(const QString& path)
     return names;
 }
 
+#ifndef _WIN32
 // What the start-up says of a folder the database cannot be made in.
 QString unusableFolderLine(const QString& folder, const QString& reason)
 {
@@ -81,7 +82,6 @@ QString unusableFolderLine(const QString& folder, const QString& reason)
            "\": " + reason + ".  Start the program from a folder you can write to.";
 }
 
-#ifndef _WIN32
 // Makes the started program an ordinary user where the tests run as root,
 // whom no folder's permissions stop.
 void runAsOrdinaryUser()
