@@ -4,6 +4,7 @@
 
 #include "expect.h"
 #include "pdf/file/output_file_calls.h"
+#include "system_error.h"
 
 namespace pricelist::pdf {
 
@@ -24,6 +25,28 @@ Status OutputFile::write(std::string_view bytes)
         m_written += bytes.size();
     }
     return written;
+}
+
+// A folder or another program may refuse the rename although the old file
+// itself can be written: the new content is then copied over the old one,
+// with all its room reserved before the first old byte is overwritten.
+Status OutputFile::commitInPlace(unsigned long renameError)
+{
+    if (!output_calls::renameRefused(renameError)) {
+        return fileError("open", m_name, renameError);
+    }
+    Result<OutputFile> inPlace = openInPlace(m_name, m_target, Mode::InPlace);
+    if (!inPlace) {
+        return fileError("open", m_name, renameError);
+    }
+    if (Status reserved = output_calls::reserveRoom(inPlace->m_handle, m_written, m_name); !reserved) {
+        return reserved;
+    }
+    if (Status copied = output_calls::copyContent(m_handle, inPlace->m_handle, m_name); !copied) {
+        return copied;
+    }
+    inPlace->m_written = m_written;
+    return inPlace->commit();
 }
 
 }  // namespace pricelist::pdf

@@ -159,29 +159,6 @@ void removeAbandonedTemporaries(const std::string& target)
     }
 }
 
-// Copies the whole content of the file open as `from` to the start of `to`.
-Status copyContent(int from, int to, const std::string& name)
-{
-    char buffer[65536];
-    for (off_t offset = 0;;) {
-        const ssize_t count = ::pread(from, buffer, sizeof buffer, offset);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            return systemError("write", name, errno);
-        }
-        if (count == 0) {
-            return Status::success();
-        }
-        if (Status copied = writeAll(to, std::string_view(buffer, static_cast<std::size_t>(count)), name);
-            !copied) {
-            return copied;
-        }
-        offset += count;
-    }
-}
-
 // Makes a rename in `directory` last through a power cut. The new file is
 // already the price list; a folder that cannot be synced (some network file
 // systems refuse it) changes nothing of that.
@@ -240,6 +217,35 @@ Status writeAll(Handle fd, std::string_view bytes, const std::string& name)
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return Status::success();
+}
+
+Status copyContent(Handle from, Handle to, const std::string& name)
+{
+    char buffer[65536];
+    for (off_t offset = 0;;) {
+        const ssize_t count = ::pread(from, buffer, sizeof buffer, offset);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            return systemError("write", name, errno);
+        }
+        if (count == 0) {
+            return Status::success();
+        }
+        if (Status copied = writeAll(to, std::string_view(buffer, static_cast<std::size_t>(count)), name);
+            !copied) {
+            return copied;
+        }
+        offset += count;
+    }
+}
+
+// A sticky folder where the price list belongs to another user, or a file
+// bound into a container.
+bool renameRefused(unsigned long reason)
+{
+    return reason == EACCES || reason == EPERM || reason == EBUSY;
 }
 
 // Takes room for `size` bytes from the disk before the first old byte of the
@@ -381,30 +387,6 @@ Status OutputFile::commit()
     m_temporary.clear();
     syncFolder(directoryOf(m_target.string()));
     return Status::success();
-}
-
-// A folder may refuse the rename although the file itself can be written (a
-// sticky folder where the price list belongs to another user, a file bound
-// into a container): the new content is then copied over the old one, with
-// all its room reserved before the first old byte is overwritten.
-Status OutputFile::commitInPlace(unsigned long renameError)
-{
-    const bool refused = renameError == EACCES || renameError == EPERM || renameError == EBUSY;
-    if (!refused) {
-        return fileError("open", m_name, renameError);
-    }
-    Result<OutputFile> inPlace = openInPlace(m_name, m_target, Mode::InPlace);
-    if (!inPlace) {
-        return fileError("open", m_name, renameError);
-    }
-    if (Status reserved = reserveRoom(inPlace->m_handle, m_written, m_name); !reserved) {
-        return reserved;
-    }
-    if (Status copied = copyContent(m_handle, inPlace->m_handle, m_name); !copied) {
-        return copied;
-    }
-    inPlace->m_written = m_written;
-    return inPlace->commit();
 }
 
 }  // namespace pricelist::pdf

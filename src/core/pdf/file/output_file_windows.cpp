@@ -133,29 +133,6 @@ Result<HANDLE> openExisting(const std::string& name, const std::wstring& target,
     return handle;
 }
 
-// Copies the whole content of the file open as `from` to the start of `to`.
-Status copyContent(HANDLE from, HANDLE to, const std::string& name)
-{
-    const LARGE_INTEGER start{};
-    if (!SetFilePointerEx(from, start, nullptr, FILE_BEGIN) ||
-        !SetFilePointerEx(to, start, nullptr, FILE_BEGIN)) {
-        return fileError("write", name, GetLastError());
-    }
-    char buffer[65536];
-    for (;;) {
-        DWORD count = 0;
-        if (!ReadFile(from, buffer, sizeof buffer, &count, nullptr)) {
-            return fileError("write", name, GetLastError());
-        }
-        if (count == 0) {
-            return Status::success();
-        }
-        if (Status copied = writeAll(to, std::string_view(buffer, count), name); !copied) {
-            return copied;
-        }
-    }
-}
-
 // Renames the open file over `target` while it stays open, so that no other
 // writer takes it for abandoned meanwhile (MoveFileExW would need it closed).
 bool renameOpenFile(HANDLE file, const std::wstring& target)
@@ -189,6 +166,36 @@ Status writeAll(Handle handle, std::string_view bytes, const std::string& name)
         bytes.remove_prefix(written);
     }
     return Status::success();
+}
+
+Status copyContent(Handle from, Handle to, const std::string& name)
+{
+    const LARGE_INTEGER start{};
+    if (!SetFilePointerEx(from, start, nullptr, FILE_BEGIN) ||
+        !SetFilePointerEx(to, start, nullptr, FILE_BEGIN)) {
+        return fileError("write", name, GetLastError());
+    }
+    char buffer[65536];
+    for (;;) {
+        DWORD count = 0;
+        if (!ReadFile(from, buffer, sizeof buffer, &count, nullptr)) {
+            return fileError("write", name, GetLastError());
+        }
+        if (count == 0) {
+            return Status::success();
+        }
+        if (Status copied = writeAll(to, std::string_view(buffer, count), name); !copied) {
+            return copied;
+        }
+    }
+}
+
+// A viewer that holds the price list open without sharing its deletion; one
+// that locks the file altogether still fails the rewrite, and the old file
+// stays.
+bool renameRefused(unsigned long reason)
+{
+    return reason == ERROR_ACCESS_DENIED || reason == ERROR_SHARING_VIOLATION;
 }
 
 // Takes room for `size` bytes from the disk before the first old byte of the
@@ -319,31 +326,6 @@ Status OutputFile::commit()
     CloseHandle(std::exchange(m_handle, INVALID_HANDLE_VALUE));
     m_temporary.clear();
     return Status::success();
-}
-
-// A viewer that holds the price list open without sharing its deletion makes
-// the rename fail, though it may still let the file be written: the new
-// content is then copied over the old one, with all its room reserved before
-// the first old byte is overwritten. A viewer that locks the file altogether
-// still fails here, and the old file stays.
-Status OutputFile::commitInPlace(unsigned long renameError)
-{
-    const bool refused = renameError == ERROR_ACCESS_DENIED || renameError == ERROR_SHARING_VIOLATION;
-    if (!refused) {
-        return fileError("open", m_name, renameError);
-    }
-    Result<OutputFile> inPlace = openInPlace(m_name, m_target, Mode::InPlace);
-    if (!inPlace) {
-        return fileError("open", m_name, renameError);
-    }
-    if (Status reserved = reserveRoom(inPlace->m_handle, m_written, m_name); !reserved) {
-        return reserved;
-    }
-    if (Status copied = copyContent(m_handle, inPlace->m_handle, m_name); !copied) {
-        return copied;
-    }
-    inPlace->m_written = m_written;
-    return inPlace->commit();
 }
 
 }  // namespace pricelist::pdf
