@@ -84,6 +84,10 @@ const QByteArray shopCsv =
 class ImportPreviewTest : public QObject {
     Q_OBJECT
 private slots:
+    // The fixtures' folder with its drive: on Windows a path from the root
+    // names a folder on the current drive, and the current folder moves to
+    // another drive during the run under Wine; the resolved path keeps its.
+    void initTestCase() { m_sheets = QDir(QStringLiteral(TRANSFER_FIXTURES_DIR)).canonicalPath(); }
     void init() { m_fixture.setUp(); }
     void cleanup() { m_fixture.tearDown(); }
 
@@ -107,6 +111,7 @@ private:
     QDialog* importThroughTheMenu(const QString& name, const QByteArray& bytes);
 
     WindowFixture m_fixture;
+    QString m_sheets;
 };
 
 QDialog* ImportPreviewTest::importThroughTheMenu(const QString& name, const QByteArray& bytes)
@@ -290,13 +295,13 @@ void ImportPreviewTest::spreadsheetFilesDroppedImportAsTheSheet()
     QFETCH(QString, reading);
     QFETCH(bool, everyScript);
     QMimeData dragged;
-    dragged.setUrls({QUrl::fromLocalFile(QStringLiteral(TRANSFER_FIXTURES_DIR "/") + file)});
+    dragged.setUrls({QUrl::fromLocalFile(m_sheets + '/' + file)});
     QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &dragged, Qt::LeftButton, {});
     QApplication::sendEvent(m_fixture.window(), &enter);
     QDropEvent drop(QPoint(200, 200), Qt::CopyAction, &dragged, Qt::LeftButton, {});
     QApplication::sendEvent(m_fixture.window(), &drop);
     QDialog* preview = m_fixture.dialog();
-    QVERIFY(preview);
+    QVERIFY2(preview, qPrintable(m_fixture.presenter.shown.value(0).text));
     QVERIFY2(labelTexts(preview).contains(reading), qPrintable(labelTexts(preview).join('\n')));
     press(preview, QStringLiteral("Import"));
 

@@ -49,11 +49,18 @@ std::string hostPath(const fs::path& path)
 
 // An argument naming an existing file, or a file to be made in an existing
 // folder (a full path, or a name with an extension), is given as the host's
-// path; options and words stay as they are.
+// path, and so is the value of an option written "-name=value" (Ghostscript's
+// "-sOutputFile=…"); other options and words stay as they are.
 std::string hostArgument(const std::string& argument)
 {
-    if (argument.empty() || argument[0] == '-') {
+    if (argument.empty()) {
         return argument;
+    }
+    if (argument[0] == '-') {
+        const std::size_t equals = argument.find('=');
+        return equals == std::string::npos
+                   ? argument
+                   : argument.substr(0, equals + 1) + hostArgument(argument.substr(equals + 1));
     }
     std::error_code error;
     const fs::path path(wide(argument));
