@@ -50,7 +50,8 @@ VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
 
 ; Per user by default; everyone when an administrator chooses it (the mode
 ; page) or asks for it with /AllUsers. An earlier install's mode and folder
-; are found through its Add/Remove entry.
+; are found through its Add/Remove entry; release 0.0.1, made by CPack, has
+; an entry under the same key that names only its uninstaller.
 !define MULTIUSER_EXECUTIONLEVEL Highest
 !define MULTIUSER_MUI
 !define MULTIUSER_INSTALLMODE_COMMANDLINE
@@ -60,7 +61,7 @@ VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
 !define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_KEY "${UNINSTALL_KEY}"
 !define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_VALUENAME "InstallLocation"
 !define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_KEY "${UNINSTALL_KEY}"
-!define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_VALUENAME "InstallLocation"
+!define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_VALUENAME "UninstallString"
 !define MULTIUSER_INSTALLMODE_FUNCTION FindEarlierInstall
 !include MultiUser.nsh
 !include MUI2.nsh
@@ -76,6 +77,9 @@ VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
 !define MUI_ABORTWARNING
 
 Var EarlierVersion
+; The folder of release 0.0.1, which is removed, not replaced in place: its
+; folder was named after the program, not "Price List".
+Var EarlierRelease
 
 !define MUI_WELCOMEPAGE_TITLE "Welcome to ${PRODUCT} ${VERSION}"
 !define MUI_WELCOMEPAGE_TEXT "${PRODUCT} by ${PUBLISHER} keeps your business details, items and prices, and makes an A4 price list from them as a PDF.$\r$\n$\r$\nYour price lists are kept in the $\"${PRODUCT}$\" folder of your Documents folder; installing, updating and removing the program never changes them.$\r$\n$\r$\nChoose Next to continue."
@@ -112,15 +116,28 @@ Page custom EarlierInstallPage
 !macro FUNCTION_PROGRAM_RUNNING un
 Function ${un}ProgramRunning
     StrCpy $0 ""
-    ${If} ${FileExists} "$INSTDIR\${PROGRAM}.exe"
+    Push "$INSTDIR"
+    Call ${un}ProgramRunningIn
+    ${If} $EarlierRelease != ""
+        Push "$EarlierRelease"
+        Call ${un}ProgramRunningIn
+    ${EndIf}
+FunctionEnd
+
+; The same for the program in the folder on the stack; sets $0 to "running"
+; when it runs, and leaves it as it was otherwise.
+Function ${un}ProgramRunningIn
+    Exch $2
+    ${If} ${FileExists} "$2\${PROGRAM}.exe"
         ClearErrors
-        FileOpen $1 "$INSTDIR\${PROGRAM}.exe" a
+        FileOpen $1 "$2\${PROGRAM}.exe" a
         ${If} ${Errors}
             StrCpy $0 "running"
         ${Else}
             FileClose $1
         ${EndIf}
     ${EndIf}
+    Pop $2
 FunctionEnd
 
 ; Asks until the program is closed or the user gives up; a silent run gives
@@ -143,12 +160,38 @@ FunctionEnd
 ; version installed there, if any.
 Function FindEarlierInstall
     StrCpy $EarlierVersion ""
+    StrCpy $EarlierRelease ""
     ${If} ${FileExists} "$INSTDIR\Uninstall.exe"
         ReadRegStr $EarlierVersion SHCTX "${UNINSTALL_KEY}" "DisplayVersion"
         ${If} $EarlierVersion == ""
             StrCpy $EarlierVersion "?"
         ${EndIf}
+        Return
     ${EndIf}
+    Call FindEarlierRelease
+FunctionEnd
+
+; Release 0.0.1's entry names no InstallLocation, only its uninstaller, as
+; "<folder>\Uninstall.exe" in quotes.
+Function FindEarlierRelease
+    Push $0
+    ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $0 == ""
+        ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "UninstallString"
+        StrCpy $0 $0 "" 1
+        StrCpy $0 $0 -1
+        ${GetParent} "$0" $0
+        ${If} $0 != ""
+        ${AndIf} ${FileExists} "$0\Uninstall.exe"
+        ${AndIf} ${FileExists} "$0\${PROGRAM}.exe"
+            StrCpy $EarlierRelease $0
+            ReadRegStr $EarlierVersion SHCTX "${UNINSTALL_KEY}" "DisplayVersion"
+            ${If} $EarlierVersion == ""
+                StrCpy $EarlierVersion "?"
+            ${EndIf}
+        ${EndIf}
+    ${EndIf}
+    Pop $0
 FunctionEnd
 
 Function .onInit
@@ -164,7 +207,8 @@ Function NameTheInstallButton
     SendMessage $0 ${WM_SETTEXT} 0 "STR:$(^InstallBtn)"
 FunctionEnd
 
-; An earlier install is replaced where it is.
+; An earlier install is replaced where it is; release 0.0.1 by one in the
+; usual folder.
 Function SkipWhenInstalled
     ${If} $EarlierVersion != ""
         Abort
@@ -175,13 +219,33 @@ Function EarlierInstallPage
     ${If} $EarlierVersion == ""
         Abort
     ${EndIf}
-    !insertmacro MUI_HEADER_TEXT "${PRODUCT} is already installed" "Version $EarlierVersion is installed in $INSTDIR."
+    StrCpy $1 "$INSTDIR"
+    ${If} $EarlierRelease != ""
+        StrCpy $1 "$EarlierRelease"
+    ${EndIf}
+    !insertmacro MUI_HEADER_TEXT "${PRODUCT} is already installed" "Version $EarlierVersion is installed in $1."
     nsDialogs::Create 1018
     Pop $0
-    ${NSD_CreateLabel} 0 0 100% 100% "Choose Install to replace ${PRODUCT} $EarlierVersion in$\r$\n$INSTDIR$\r$\nwith ${PRODUCT} ${VERSION}.$\r$\n$\r$\nUntil then nothing is changed. Your price lists in your Documents folder are kept as they are."
+    ${NSD_CreateLabel} 0 0 100% 100% "Choose Install to replace ${PRODUCT} $EarlierVersion in$\r$\n$1$\r$\nwith ${PRODUCT} ${VERSION} in$\r$\n$INSTDIR.$\r$\n$\r$\nUntil then nothing is changed. Your price lists in your Documents folder are kept as they are."
     Pop $0
     Call NameTheInstallButton
     nsDialogs::Show
+FunctionEnd
+
+; Release 0.0.1's own uninstaller takes its files, its Start-menu entry and
+; its Add/Remove entry; run in place, it cannot take itself, its folder or
+; the empty key of its publisher, which go here.
+Function RemoveEarlierRelease
+    DetailPrint "Removing ${PRODUCT} $EarlierVersion from $EarlierRelease"
+    ExecWait '"$EarlierRelease\Uninstall.exe" /S _?=$EarlierRelease' $1
+    ${If} $1 != 0
+        DetailPrint "The earlier version's uninstaller ended with $1."
+        SetErrorLevel 2
+        Abort
+    ${EndIf}
+    Delete "$EarlierRelease\Uninstall.exe"
+    RMDir "$EarlierRelease"
+    DeleteRegKey /ifempty SHCTX "Software\${PROGRAM}"
 FunctionEnd
 
 Function StartProgram
@@ -198,7 +262,9 @@ Section "Install"
     ; The earlier install's own uninstaller takes away its files (which may
     ; differ from this version's), its entries and its shortcuts; run in
     ; place, it keeps itself, which is overwritten below.
-    ${If} $EarlierVersion != ""
+    ${If} $EarlierRelease != ""
+        Call RemoveEarlierRelease
+    ${ElseIf} $EarlierVersion != ""
         DetailPrint "Removing ${PRODUCT} $EarlierVersion"
         ExecWait '"$INSTDIR\Uninstall.exe" /S /$MultiUser.InstallMode _?=$INSTDIR' $1
         ${If} $1 != 0

@@ -16,8 +16,9 @@
 #  5. the launcher finds the Documents folder of whoever starts it (another
 #     user profile) and follows it when it has moved;
 #  6. the uninstaller removes everything of ours but the data;
-#  7. an all-users install puts the program under Program Files with its own
-#     entries, and its uninstaller removes them all;
+#  7. over release 0.0.1 (made by CPack, installed for everyone), an
+#     administrator's install takes its place under Program Files with
+#     entries for everyone, and its uninstaller removes them all;
 #  8. nothing was written to the home folder's menus (Wine's menu builder).
 #
 #   tools/windows/smoke.sh [work folder]     default: build/windows-smoke
@@ -193,6 +194,11 @@ check "the program's own terms are shipped" grep -q "All rights reserved" "$fold
 earlierInstaller=$work/earlier-setup.exe
 rm -f "$folder/pricelist.db"
 "$root/tools/windows/make-installer.sh" "$folder" 0.0.0 "$earlierInstaller" >/dev/null
+# Release 0.0.1 as it was made, by CPack, from the same files.
+cmake -S "$root/tools/windows/cpack-release" -B "$work/cpack-release" -DTREE="$folder" >/dev/null
+(cd "$work/cpack-release" && cpack -G NSIS >/dev/null)
+releaseInstaller=$work/cpack-release/vorir-ivode-vadu-0.0.1-windows-x86_64.exe
+release="$drive/Program Files/vorir-ivode-vadu"
 
 echo "== Installer: per-user, silent"
 check "the installer asks for no more rights than the user has" \
@@ -281,9 +287,16 @@ check "the Add/Remove entry is gone" noKey "HKCU\\$uninstallKey"
 check "no key of ours is left" noKey 'HKCU\Software\vorir-ivode-vadu'
 check "the shop's data stays" hasShopItem "$documents/Price List"
 
-echo "== Installer: for everyone"
-check "an administrator's silent install for everyone succeeds" wine "$installer" /S /AllUsers
+echo "== Installer: for everyone, over release 0.0.1"
+check "release 0.0.1 (made by CPack) installs for everyone" wine "$releaseInstaller" /S
+check "  under Program Files\\vorir-ivode-vadu" test -f "$release/vorir-ivode-vadu.exe"
+check "  with its Start-menu entry" test -f "$allUsersMenu/vorir-ivode-vadu/vorir-ivode-vadu.lnk"
+check "an administrator's silent install replaces it, for everyone as it was" wine "$installer" /S
 check "it is under Program Files" test -f "$allUsers/vorir-ivode-vadu.exe"
+check "release 0.0.1's folder is gone" test ! -e "$release"
+check "  and its Start-menu entry" test ! -e "$allUsersMenu/vorir-ivode-vadu"
+check "the Add/Remove entry names the new folder" \
+    registryHas "HKLM\\$uninstallKey" InstallLocation "REG_SZ $(winepath -w "$allUsers")"
 check "its Start-menu entry is everyone's" test -f "$allUsersMenu/Price List.lnk"
 check "its Add/Remove entry is everyone's" registryHas "HKLM\\$uninstallKey" DisplayVersion "REG_SZ $version"
 check "no entry for the user alone" noKey "HKCU\\$uninstallKey"
