@@ -17,6 +17,9 @@
 #include "raw_connection.h"
 #include "status.h"
 #include "store/database.h"
+#ifdef _WIN32
+#include "windows_api.h"
+#endif
 
 namespace {
 
@@ -74,7 +77,6 @@ QStringList tablesOf(const QString& path)
     return names;
 }
 
-#ifndef _WIN32
 // What the start-up says of a folder the database cannot be made in.
 QString unusableFolderLine(const QString& folder, const QString& reason)
 {
@@ -82,6 +84,28 @@ QString unusableFolderLine(const QString& folder, const QString& reason)
            "\": " + reason + ".  Start the program from a folder you can write to.";
 }
 
+// The system's reasons, in its own words: a folder opened as the database
+// file, and a file standing where a folder of its path should be.
+#ifdef _WIN32
+// Windows says "Access is denied.", Wine "Access denied.".
+QString systemReason(DWORD code)
+{
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    QString reason = QString::fromWCharArray(text, static_cast<qsizetype>(length)).trimmed();
+    LocalFree(text);
+    return reason.endsWith(QLatin1Char('.')) ? reason.chopped(1) : reason;
+}
+const QString folderAsFileReason = systemReason(ERROR_ACCESS_DENIED);
+const QString fileAsFolderReason = systemReason(ERROR_PATH_NOT_FOUND);
+#else
+const QString folderAsFileReason = QStringLiteral("Is a directory");
+const QString fileAsFolderReason = QStringLiteral("Not a directory");
+#endif
+
+#ifndef _WIN32
 // Makes the started program an ordinary user where the tests run as root,
 // whom no folder's permissions stop.
 void runAsOrdinaryUser()
@@ -134,10 +158,8 @@ void StartupTest::unopenableDatabaseStillOpensTheWindow()
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines.contains("window: Price List - Doded Dadedi, tab: Details"), qPrintable(run.out));
-#ifndef _WIN32
-    QVERIFY2(lines.contains(unusableFolderLine(QDir(folder.path()).absolutePath(), "Is a directory")),
+    QVERIFY2(lines.contains(unusableFolderLine(QDir(folder.path()).absolutePath(), folderAsFileReason)),
              qPrintable(run.out));
-#endif
     const auto loading = std::find_if(lines.begin(), lines.end(), [](const QString& line) {
         return line.startsWith("Error loading items: ");
     });
@@ -148,7 +170,7 @@ void StartupTest::folderThatCannotHoldTheDatabaseIsNamed_data()
 {
     QTest::addColumn<bool>("readOnlyFolder");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("under a regular file") << false << QStringLiteral("Not a directory");
+    QTest::newRow("under a regular file") << false << fileAsFolderReason;
 #ifndef _WIN32
     QTest::newRow("read-only folder") << true << QStringLiteral("Permission denied");
 #endif
@@ -158,16 +180,15 @@ void StartupTest::folderThatCannotHoldTheDatabaseIsNamed_data()
 // console shows nothing written to standard output.
 void StartupTest::folderThatCannotHoldTheDatabaseIsNamed()
 {
-#ifdef _WIN32
-    QSKIP("Windows reports these with its own reasons; the core's tests cover them");
-#else
     QFETCH(bool, readOnlyFolder);
     QFETCH(QString, reason);
     QTemporaryDir folder;
     QString holder = QDir(folder.path()).absolutePath();
     QStringList arguments;
     if (readOnlyFolder) {
+#ifndef _WIN32
         QVERIFY(::chmod(QFile::encodeName(holder).constData(), 0555) == 0);
+#endif
     } else {
         QFile file(folder.filePath("shop"));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -175,7 +196,11 @@ void StartupTest::folderThatCannotHoldTheDatabaseIsNamed()
         arguments = QStringList{"sqlite3", "shop/pricelist.db"};
     }
 
+#ifdef _WIN32
+    const Run run = runDriver(folder.path(), arguments);
+#else
     const Run run = runDriver(folder.path(), arguments, readOnlyFolder ? runAsOrdinaryUser : nullptr);
+#endif
     QCOMPARE(run.exitCode, 0);
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
@@ -183,7 +208,6 @@ void StartupTest::folderThatCannotHoldTheDatabaseIsNamed()
     QCOMPARE(lines[1], unusableFolderLine(holder, reason));
     QCOMPARE(lines[2], QStringLiteral("window: Price List - Doded Dadedi, tab: Details"));
     QVERIFY(QDir(folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size() <= 1);
-#endif
 }
 
 // Another program holds the file longer than the busy timeout while the
