@@ -449,6 +449,24 @@ TEST_F(UnicodeTextTest, LamAlefLigaturesCopyAsTyped)
     }
 }
 
+// A mark on a right-to-left letter (the shadda of "عمّان") goes with the
+// letter's text, backwards, on the letter's glyph, and is drawn as an
+// outline: poppler, which drops a shadda drawn as text, copies the word
+// whole.
+TEST_F(UnicodeTextTest, AMarkOnARightToLeftLetterCopiesWithIt)
+{
+    const std::string word = "\xD8\xB9\xD9\x85\xD9\x91\xD8\xA7\xD9\x86";
+    Document document;
+    document.setFont("Arial", "", 12);
+    document.addPage();
+    document.cell(0, 8, word, "", Advance::NextLine);
+    std::string path = write(document);
+
+    EXPECT_EQ(testing::words(testing::withoutBidiControls(testing::extractText(path))), word);
+    EXPECT_EQ(testing::drawnCodes(m_content.qdf).size(), 4u) << "a code for the mark";
+    EXPECT_NE(m_content.qdf.find(" f Q"), std::string::npos) << "no outline";
+}
+
 struct VisualOrderCase {
     const char* name;
     const char* typed;
