@@ -163,14 +163,21 @@ double CellText::placeCluster(const text::GlyphRun& run, std::u32string_view tex
                 : m_subsets->code(run.font, glyph.id, shown);
         m_placed.push_back({code, x, glyph.yOffset, m_subsets->width(run.font, code)});
     }
-    // The carriers follow the last glyph drawn as text, where its width
-    // ends: no reader sees them apart from the cluster.
-    for (std::uint32_t i = 0; i < m_share->carriedLength; ++i) {
-        std::uint16_t code = m_subsets->code(run.font, carrier, text.substr(m_share->carriedStart + i, 1), 0);
+    placeCarriers(run.font, carrier, text.substr(m_share->carriedStart, m_share->carriedLength));
+    return end;
+}
+
+// The carriers follow the last glyph drawn as text, where its width ends:
+// no reader sees them apart from the cluster.
+void CellText::placeCarriers(text::FontId face, std::uint32_t carrier, std::u32string_view characters)
+{
+    PRICELIST_EXPECT(characters.empty() || !m_placed.empty(),
+                     "a cluster's carriers come after a glyph of it drawn as text");
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        std::uint16_t code = m_subsets->code(face, carrier, characters.substr(i, 1), 0);
         const PlacedGlyph& last = m_placed.back();
         m_placed.push_back({code, last.x + last.width, 0, 0});
     }
-    return end;
 }
 
 bool CellText::drawGlyphs(ContentWriter& page, const text::ShapedText& shaped, double x, double y,

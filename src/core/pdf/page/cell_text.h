@@ -11,6 +11,7 @@
 #include "pdf/content/content_writer.h"
 #include "pdf/file/pdf_file.h"
 #include "pdf/fonts/core_fonts.h"
+#include "pdf/text/font_chain.h"
 #include "status.h"
 
 namespace pricelist::pdf {
@@ -93,6 +94,9 @@ private:
     // and carriers; gives the pen after it.
     double placeCluster(const text::GlyphRun& run, std::u32string_view text,
                         std::span<const text::Glyph> cluster, double pen);
+    // Draws `characters` one by one on `carrier`, the face's space glyph,
+    // with no width.
+    void placeCarriers(text::FontId face, std::uint32_t carrier, std::u32string_view characters);
     std::u32string_view characters(const text::GlyphRun& run, std::u32string_view text, std::uint32_t start,
                                    std::uint32_t length);
 

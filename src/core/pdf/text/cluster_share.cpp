@@ -51,8 +51,10 @@ void shareLeftToRight(std::span<const Glyph> cluster, bool carriers, ClusterShar
 
 void shareCluster(std::span<const Glyph> cluster, bool rightToLeft, bool carriers, ClusterShare& share)
 {
-    PRICELIST_EXPECT(!cluster.empty() && cluster.front().textLength > 0,
-                     "a cluster's first glyph drawn carries its characters");
+    PRICELIST_EXPECT(!cluster.empty() && cluster.front().textLength > 0 &&
+                         std::all_of(cluster.begin() + 1, cluster.end(),
+                                     [](const Glyph& glyph) { return glyph.textLength == 0; }),
+                     "a cluster's first glyph drawn carries all its characters, the others none");
     share.glyphs.clear();
     share.reachingEnd = ClusterShare::none;
     share.carriedStart = 0;
