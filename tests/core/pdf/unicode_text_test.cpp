@@ -370,6 +370,9 @@ TEST_P(ClusterReadBackTest, CopiesAsTypedFromTheToUnicodeMapsAlone)
     EXPECT_EQ(testing::words(testing::extractText(path)), typed);
     EXPECT_EQ(testing::words(testing::extractTextWithMuPdf(path)), typed);
     EXPECT_EQ(longestToUnicodeEntry(m_content.qdf), 2u);
+    // PDFium reads the line's text to copy, and a price after it apart
+    // only where that ends in a space.
+    EXPECT_TRUE(std::regex_search(m_content.qdf, std::regex("/ActualText <(?:FEFF|feff)[0-9A-Fa-f]*0020>")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, ClusterReadBackTest, ::testing::ValuesIn(clusterCases),

@@ -123,6 +123,10 @@ std::u16string CellText::actualText(const text::ShapedText& shaped)
     for (char32_t c : shaped.text) {
         unicode::appendUtf16(units, c);
     }
+    // PDFium puts no space between the text to copy and a text drawn after
+    // it on the line (a row's price): ending it in a space keeps the last
+    // word apart. poppler, the other reader of it, copies one space more.
+    units.push_back(u' ');
     return units;
 }
 
