@@ -122,6 +122,33 @@ TEST(ContentWriterTest, LinesInEmbeddedFontsGoAheadOfFramesAsTheOtherTextsDo)
     EXPECT_EQ(textPlaces(content).size(), 2u);
 }
 
+// A text object holds no paths: a line's glyph outlines follow its text,
+// placed from the line's start at the run's size, and only that line's.
+TEST(ContentWriterTest, GlyphOutlinesFollowTheirLinesText)
+{
+    ByteBuffer out;
+    ContentWriter writer(out);
+    writer.beginPage();
+    const PlacedGlyph glyphs[] = {{3, 0, 0, 600}};
+    writer.beginGlyphs(300, 700, u"ab");
+    writer.glyphRun(1, 10, glyphs);
+    writer.glyphOutline(600, -50, 10, "0 0 m 100 0 l 100 100 l h ");
+    writer.glyphOutline(700, 0, 10, "");
+    writer.endGlyphs();
+    writer.beginGlyphs(300, 680);
+    writer.glyphRun(1, 10, glyphs);
+    writer.endGlyphs();
+    writer.finishPage();
+    const std::string content(out.view());
+
+    const std::string outline = "q 0.01000 0 0 0.01000 306.00 699.50 cm 0 0 m 100 0 l 100 100 l h f Q\n";
+    std::size_t at = content.find(outline);
+    ASSERT_NE(at, std::string::npos) << content;
+    EXPECT_EQ(content.find(" cm ", at + outline.size()), std::string::npos) << "drawn twice:\n" << content;
+    EXPECT_LT(content.find("ET EMC "), at) << content;
+    EXPECT_EQ(content.substr(at + outline.size(), 2), "Q\n") << content;
+}
+
 // One page of a table: `rows` framed rows from `top` down, each row's text
 // after its frames, the page's footer rule in the footer's own grey.
 std::string tablePage(ContentWriter& writer, ByteBuffer& out, int rows, double top = 800)
@@ -307,6 +334,7 @@ TEST(ContentWriterDeathTest, NothingComesBetweenALinesGlyphRuns)
     ContentWriter writer(out);
     writer.beginPage();
     EXPECT_DEATH(writer.glyphRun(1, 10, {&glyph, 1}), "between beginGlyphs and endGlyphs");
+    EXPECT_DEATH(writer.glyphOutline(0, 0, 10, "0 0 m h "), "between beginGlyphs and endGlyphs");
     writer.beginGlyphs(10, 10);
     EXPECT_DEATH(writer.line(0, 0, 10, 10), "nothing comes between");
     EXPECT_DEATH(writer.text(0, 0, "A"), "nothing comes between");

@@ -2,6 +2,7 @@
 // lookup touches, must give exactly what shaping every run whole gives.
 #include "pdf/text/shaper.h"
 
+#include "pdf/text/cluster_share.h"
 #include "pdf/text/font_subsets.h"
 
 #include <gtest/gtest.h>
@@ -339,6 +340,103 @@ TEST(FontSubsetsTest, EmptyGlyphFirstStillRegistersTheFace)
     ASSERT_FALSE(subsets.empty());
     EXPECT_GT(subsets.width(face, 0), 0);
     EXPECT_EQ(subsets.resource(face), 1);
+}
+
+// A carrier (no width) and a glyph reaching over outlines (a wider width)
+// show the same glyph at another width: each is a code of its own, found
+// again when asked again.
+TEST(FontSubsetsTest, AWidthOfItsOwnIsACodeOfItsOwn)
+{
+    FontSubsets subsets;
+    const FontId face = FontChain::instance().face(0, false);
+    const std::uint32_t space = FontChain::instance().spaceGlyph(face);
+    ASSERT_NE(space, 0u);
+    const std::uint16_t plain = subsets.code(face, space, U"a");
+    const std::uint16_t carrier = subsets.code(face, space, U"a", 0);
+    const std::uint16_t wide = subsets.code(face, space, U"a", 900);
+    EXPECT_NE(plain, carrier);
+    EXPECT_NE(carrier, wide);
+    EXPECT_GT(subsets.width(face, plain), 0);
+    EXPECT_EQ(subsets.width(face, carrier), 0);
+    EXPECT_EQ(subsets.width(face, wide), 900);
+    EXPECT_EQ(subsets.code(face, space, U"a", 0), carrier);
+    EXPECT_EQ(subsets.code(face, space, U"a"), plain);
+    EXPECT_EQ(subsets.code(face, space, U"a", subsets.width(face, plain)), plain);
+}
+
+struct ShareCase {
+    const char* name;
+    std::vector<double> advances;  // of the cluster's glyphs, as drawn
+    std::uint32_t characters;
+    bool rightToLeft;
+    bool carriers;
+    std::vector<std::uint32_t> carried;  // characters each glyph carries, 0: an outline
+    std::size_t reachingEnd;
+    std::uint32_t carriedLength;
+};
+
+void PrintTo(const ShareCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+constexpr std::size_t none = ClusterShare::none;
+
+const ShareCase shareCases[] = {
+    {"OneGlyphOneCharacter", {600}, 1, false, true, {1}, none, 0},
+    {"VowelBeforeItsConsonant", {300, 600}, 2, false, true, {1, 1}, 1, 0},
+    {"ConjunctOnCarriers", {700, 300}, 4, false, true, {1, 1}, 1, 2},
+    {"ConjunctWithoutACarrier", {700, 300}, 4, false, false, {1, 3}, 1, 0},
+    {"LigatureOnACarrier", {900}, 2, false, true, {1}, 0, 1},
+    {"TwoPartVowel", {400, 600, 400}, 2, false, true, {1, 1, 0}, 1, 0},
+    {"ThaiSaraAm", {600, 0, 0, 300}, 3, false, true, {1, 1, 1, 0}, 2, 0},
+    {"LamAlef", {500}, 2, true, true, {2}, none, 0},
+    {"ShaddaOnMeem", {0, 550}, 2, true, true, {0, 2}, 1, 0},
+    {"LetterBetweenItsMarks", {0, 450, 0}, 3, true, true, {0, 3, 0}, 1, 0},
+};
+
+class ClusterShareTest : public ::testing::TestWithParam<ShareCase> {};
+
+TEST_P(ClusterShareTest, EveryCharacterGoesOnceInTypedOrder)
+{
+    const ShareCase& c = GetParam();
+    constexpr std::uint32_t start = 10;
+    std::vector<Glyph> cluster;
+    for (double advance : c.advances) {
+        cluster.push_back({7, advance, 0, 0, start, start, cluster.empty() ? c.characters : 0});
+    }
+    ClusterShare share;
+    share.carriedLength = 99;  // left from another cluster
+    shareCluster(cluster, c.rightToLeft, c.carriers, share);
+
+    ASSERT_EQ(share.glyphs.size(), cluster.size());
+    std::vector<std::uint32_t> carried;
+    std::uint32_t next = start;
+    for (const ClusterShare::Part& part : share.glyphs) {
+        carried.push_back(part.textLength);
+        if (part.textLength > 0) {
+            EXPECT_EQ(part.textStart, next) << "characters out of typed order";
+            next += part.textLength;
+        }
+    }
+    EXPECT_EQ(carried, c.carried);
+    EXPECT_EQ(share.reachingEnd, c.reachingEnd);
+    EXPECT_EQ(share.carriedLength, c.carriedLength);
+    if (share.carriedLength > 0) {
+        EXPECT_EQ(share.carriedStart, next);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clusters, ClusterShareTest, ::testing::ValuesIn(shareCases),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
+TEST(ClusterShareTest, AClusterEndsWhereTheNextStarts)
+{
+    std::vector<Glyph> glyphs(4);  // clusters 0, 0, 0 and 3
+    glyphs[3].cluster = 3;
+    EXPECT_EQ(firstClusterSize(glyphs), 3u);
+    EXPECT_EQ(firstClusterSize(std::span<const Glyph>(glyphs).subspan(3)), 1u);
+    EXPECT_EQ(firstClusterSize({}), 0u);
 }
 
 }  // namespace

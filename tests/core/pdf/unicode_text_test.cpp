@@ -326,6 +326,85 @@ INSTANTIATE_TEST_SUITE_P(Texts, MarkPileTest,
                                            PileCase{"FathaOnArabic", "\xD8\xA8", "\xD9\x8E", false}),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
+struct ClusterCase {
+    const char* name;
+    const char* typed;
+};
+
+void PrintTo(const ClusterCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// Clusters whose glyphs are not their characters one for one: a conjunct
+// of four characters in two glyphs ("ग्रा"), a vowel drawn before its
+// consonant ("दि"), a vowel in two parts around its consonant ("லோ"),
+// Thai marks stacked on a letter ("ข้"). Each word comes back whole from
+// poppler, which reads the line's /ActualText, and from MuPDF, which
+// reads only the ToUnicode entries in drawing order.
+const ClusterCase clusterCases[] = {
+    {"HindiConjunct", "\xE0\xA4\x9A\xE0\xA4\xBE\xE0\xA4\xAF Tea 500 "
+                      "\xE0\xA4\x97\xE0\xA5\x8D\xE0\xA4\xB0\xE0\xA4\xBE\xE0\xA4\xAE"},
+    {"HindiVowelBeforeItsConsonant", "\xE0\xA4\xA6\xE0\xA4\xBF\xE0\xA4\xB2\xE0\xA5\x8D\xE0\xA4\xB2"
+                                     "\xE0\xA5\x80 \xE0\xA4\x95\xE0\xA4\xBF\xE0\xA4\xB0\xE0\xA4\xBE"
+                                     "\xE0\xA4\xA8\xE0\xA4\xBE"},
+    {"TamilTwoPartVowel", "\xE0\xAE\x85\xE0\xAE\xB0\xE0\xAE\xBF\xE0\xAE\x9A\xE0\xAE\xBF Rice 5 "
+                          "\xE0\xAE\x95\xE0\xAE\xBF\xE0\xAE\xB2\xE0\xAF\x8B"},
+    {"ThaiStackedMarks", "\xE0\xB8\x82\xE0\xB9\x89\xE0\xB8\xB2\xE0\xB8\xA7 Rice 5 "
+                         "\xE0\xB8\x81\xE0\xB8\xB4\xE0\xB9\x82\xE0\xB8\xA5"},
+};
+
+class ClusterReadBackTest : public UnicodeTextTest, public ::testing::WithParamInterface<ClusterCase> {};
+
+// Every ToUnicode entry is one UTF-16 unit: Ghostscript garbles the rest
+// of a longer one.
+TEST_P(ClusterReadBackTest, CopiesAsTypedFromTheToUnicodeMapsAlone)
+{
+    const std::string typed = GetParam().typed;
+    Document document;
+    document.setFont("Arial", "", 12);
+    document.addPage();
+    document.cell(0, 8, typed, "", Advance::NextLine);
+    std::string path = write(document);
+
+    EXPECT_EQ(testing::words(testing::extractText(path)), typed);
+    EXPECT_EQ(testing::words(testing::extractTextWithMuPdf(path)), typed);
+    EXPECT_EQ(longestToUnicodeEntry(m_content.qdf), 2u);
+    // PDFium reads the line's text to copy, and a price after it apart
+    // only where that ends in a space.
+    EXPECT_TRUE(std::regex_search(m_content.qdf, std::regex("/ActualText <(?:FEFF|feff)[0-9A-Fa-f]*0020>")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, ClusterReadBackTest, ::testing::ValuesIn(clusterCases),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
+// Tamil "கோ" is three glyphs for two characters: the vowel's two parts
+// around the consonant. Its last glyph carries no character, so it is
+// drawn as an outline: ink where it stands, and no code in the text.
+TEST_F(UnicodeTextTest, AGlyphBeyondItsClustersCharactersIsInkWithoutText)
+{
+    const std::string typed = "\xE0\xAE\x95\xE0\xAF\x8B";
+    text::Shaper shaper;
+    const text::ShapedText& shaped = shaper.shape(typed, false);
+    ASSERT_EQ(shaped.runs.size(), 1u);
+    ASSERT_EQ(shaped.runs[0].glyphs.size(), 3u) << "the premise: a glyph more than characters";
+
+    Document document;
+    document.setFont("Arial", "", 14);
+    document.addPage();
+    document.setXY(40, 50);
+    double width = document.textWidth(typed);
+    document.cell(120, 10, typed, "", Advance::NextLine);
+    std::string path = write(document);
+
+    EXPECT_EQ(testing::drawnCodes(m_content.qdf).size(), 2u);
+    EXPECT_EQ(testing::words(testing::extractTextWithMuPdf(path)), typed);
+    PageRaster page(path, 1, 150);
+    // The vowel's second part ends the word's ink, a side bearing short of
+    // the word's advance.
+    EXPECT_NEAR(page.rightmostInk(30, 51, 170, 59), 40 + cellMargin + width, 0.5);
+}
+
 // Korean comes from Hangul Sans, regular and bold, also the one syllable
 // the CJK face has; a syllable outside the common set is drawn from its
 // jamo and still copies as typed.
@@ -371,6 +450,24 @@ TEST_F(UnicodeTextTest, LamAlefLigaturesCopyAsTyped)
     for (const std::string& word : typed) {
         EXPECT_NE(text.find(" " + word + " "), std::string::npos) << word << " not in:" << text;
     }
+}
+
+// A mark on a right-to-left letter (the shadda of "عمّان") goes with the
+// letter's text, backwards, on the letter's glyph, and is drawn as an
+// outline: poppler, which drops a shadda drawn as text, copies the word
+// whole.
+TEST_F(UnicodeTextTest, AMarkOnARightToLeftLetterCopiesWithIt)
+{
+    const std::string word = "\xD8\xB9\xD9\x85\xD9\x91\xD8\xA7\xD9\x86";
+    Document document;
+    document.setFont("Arial", "", 12);
+    document.addPage();
+    document.cell(0, 8, word, "", Advance::NextLine);
+    std::string path = write(document);
+
+    EXPECT_EQ(testing::words(testing::withoutBidiControls(testing::extractText(path))), word);
+    EXPECT_EQ(testing::drawnCodes(m_content.qdf).size(), 4u) << "a code for the mark";
+    EXPECT_NE(m_content.qdf.find(" f Q"), std::string::npos) << "no outline";
 }
 
 struct VisualOrderCase {

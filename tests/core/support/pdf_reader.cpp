@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -409,6 +410,16 @@ std::string extractText(const std::string& path, int page)
     return run.output;
 }
 
+std::string extractTextWithMuPdf(const std::string& path)
+{
+    // To a file: MuPDF warns on its standard error even when asked not to.
+    const std::string textPath = path + ".mupdf.txt";
+    ToolRun run = runTool({"mutool", "draw", "-q", "-F", "txt", "-o", textPath, path});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream in(textPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 const TextRun& PdfContent::require(std::string_view text) const
 {
     if (const TextRun* run = find(text)) {
@@ -454,11 +465,14 @@ std::vector<std::string> drawnCodes(const std::string& qdf)
 {
     std::vector<std::string> codes;
     static const std::regex hex("<([0-9A-Fa-f]+)>");
+    // The text to copy of a marked line is a hex string too, and no code.
+    static const std::regex actualText(R"(/ActualText\s*<[0-9A-Fa-f]*>)");
     std::istringstream lines(qdf);
     for (std::string line; std::getline(lines, line);) {
         if (line.find("] TJ") == std::string::npos) {
             continue;
         }
+        line = std::regex_replace(line, actualText, "");
         for (auto it = std::sregex_iterator(line.begin(), line.end(), hex); it != std::sregex_iterator();
              ++it) {
             const std::string digits = (*it)[1];

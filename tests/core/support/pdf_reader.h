@@ -71,6 +71,11 @@ PdfContent readPdf(const std::string& path);
 // The text poppler extracts from the file (pdftotext -layout), or from one page.
 std::string extractText(const std::string& path, int page = 0);
 
+// The text MuPDF extracts from the file (mutool draw -F txt): from the
+// fonts' ToUnicode maps alone, glyph by glyph in drawing order, as it reads
+// no /ActualText.
+std::string extractTextWithMuPdf(const std::string& path);
+
 // A text's words joined by single spaces, so that layout spacing does not matter.
 std::string words(const std::string& text);
 

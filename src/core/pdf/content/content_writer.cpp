@@ -305,13 +305,42 @@ void ContentWriter::beginGlyphs(double x, double y, std::u16string_view actualTe
     m_out.commit(put(out, "Td "));
     m_glyphFont = 0;
     m_glyphPen = 0;
+    m_lineX = toHundredths(x);
+    m_lineY = toHundredths(y);
+    m_outlines.clear();
 }
 
 void ContentWriter::endGlyphs()
 {
     settle(Needs::GlyphLine);
     m_inGlyphLine = false;
-    m_out.append(m_actualText ? "ET EMC Q\n" : "ET Q\n");
+    m_out.append(m_actualText ? "ET EMC " : "ET ");
+    m_out.append(m_outlines);
+    m_out.append("Q\n");
+}
+
+void ContentWriter::glyphOutline(double x, double y, double size, std::string_view path)
+{
+    settle(Needs::GlyphLine);
+    if (path.empty()) {
+        return;
+    }
+    // Placed from the line's start as written, as the text's glyphs are.
+    double scale = size / 1000.0;
+    char place[4 * maxFixedLength + 24];
+    char* out = put(place, "q ");
+    // A size has two decimals: its thousandth, five.
+    constexpr int scaleDecimals = 5;
+    out = writeFixed(out, scale, scaleDecimals);
+    out = put(out, " 0 0 ");
+    out = writeFixed(out, scale, scaleDecimals);
+    *out++ = ' ';
+    out = number(out, static_cast<double>(m_lineX) / 100.0 + x * scale);
+    out = number(out, static_cast<double>(m_lineY) / 100.0 + y * scale);
+    out = put(out, "cm ");
+    m_outlines.append(place, static_cast<std::size_t>(out - place));
+    m_outlines.append(path);
+    m_outlines.append("f Q\n");
 }
 
 void ContentWriter::glyphRun(int resourceNumber, double size, std::span<const PlacedGlyph> glyphs)

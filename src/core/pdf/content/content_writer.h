@@ -80,6 +80,11 @@ public:
     // own characters.
     void beginGlyphs(double x, double y, std::u16string_view actualText = {});
     void glyphRun(int resourceNumber, double size, std::span<const PlacedGlyph> glyphs);
+    // A glyph of the line drawn as a filled path in the fill colour, as the
+    // text is: `path` holds its outline in thousandths of the font size
+    // from its origin, which (x, y) places as a glyph's. A text object holds
+    // no paths, so they are written after the line's text.
+    void glyphOutline(double x, double y, double size, std::string_view path);
     void endGlyphs();
     void image(int resourceNumber, double x, double y, double width, double height);
 
@@ -125,6 +130,11 @@ private:
     // font size from the line's start.
     int m_glyphFont = 0;
     double m_glyphPen = 0;
+    // The line's start as written, in hundredths of a point, and the glyph
+    // outlines waiting for its text object to end.
+    long long m_lineX = 0;
+    long long m_lineY = 0;
+    std::string m_outlines;
 };
 
 }  // namespace pricelist::pdf

@@ -1,11 +1,17 @@
 #include "pdf/page/cell_text.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 
+#include "expect.h"
 #include "pdf/fonts/font_widths.h"
 #include "pdf/fonts/winansi.h"
 #include "pdf/page/line_breaks.h"
+#include "pdf/text/cluster_share.h"
+#include "pdf/text/font_chain.h"
 #include "pdf/text/font_subsets.h"
+#include "pdf/text/glyph_outlines.h"
 #include "pdf/text/shaper.h"
 #include "unicode/utf.h"
 
@@ -63,6 +69,8 @@ text::Shaper& CellText::shaper()
     if (!m_shaper) {
         m_shaper = std::make_unique<text::Shaper>();
         m_subsets = std::make_unique<text::FontSubsets>();
+        m_outlines = std::make_unique<text::GlyphOutlines>();
+        m_share = std::make_unique<text::ClusterShare>();
     }
     return *m_shaper;
 }
@@ -94,9 +102,10 @@ void CellText::breakLines(std::string_view paragraph, CoreFont font, long limit,
 }
 
 // Glyph by glyph, a reader gets back a cluster of several glyphs (an Indic
-// syllable) with gaps: for such lines the logical text goes along as the
-// text to copy. Not for right-to-left lines: readers put the characters of
-// such a span left to right and then reverse them as right-to-left text.
+// syllable) with gaps, and characters carried by glyphs with no width
+// apart: for such lines the logical text goes along as the text to copy.
+// Not for right-to-left lines: readers put the characters of such a span
+// left to right and then reverse them as right-to-left text.
 std::u16string CellText::actualText(const text::ShapedText& shaped)
 {
     bool needed = false;
@@ -105,7 +114,7 @@ std::u16string CellText::actualText(const text::ShapedText& shaped)
             return {};
         }
         needed = needed || std::any_of(run.glyphs.begin(), run.glyphs.end(),
-                                       [](const text::Glyph& glyph) { return glyph.textLength == 0; });
+                                       [](const text::Glyph& glyph) { return glyph.textLength != 1; });
     }
     std::u16string units;
     if (!needed) {
@@ -114,7 +123,65 @@ std::u16string CellText::actualText(const text::ShapedText& shaped)
     for (char32_t c : shaped.text) {
         unicode::appendUtf16(units, c);
     }
+    // PDFium puts no space between the text to copy and a text drawn after
+    // it on the line (a row's price): ending it in a space keeps the last
+    // word apart. poppler, the other reader of it, copies one space more.
+    units.push_back(u' ');
     return units;
+}
+
+std::u32string_view CellText::characters(const text::GlyphRun& run, std::u32string_view text,
+                                         std::uint32_t start, std::uint32_t length)
+{
+    std::u32string_view characters = text.substr(start, length);
+    if (run.rightToLeft && characters.size() > 1) {
+        // Readers reverse a right-to-left line, and with it the characters
+        // a glyph stands for: a cluster's text (lam-alef) goes in
+        // backwards, so that it comes out as typed.
+        m_reversed.assign(characters.rbegin(), characters.rend());
+        characters = m_reversed;
+    }
+    return characters;
+}
+
+double CellText::placeCluster(const text::GlyphRun& run, std::u32string_view text,
+                              std::span<const text::Glyph> cluster, double pen)
+{
+    std::uint32_t carrier = text::FontChain::instance().spaceGlyph(run.font);
+    text::shareCluster(cluster, run.rightToLeft, carrier != 0, *m_share);
+    double end = std::accumulate(cluster.begin(), cluster.end(), pen,
+                                 [](double sum, const text::Glyph& glyph) { return sum + glyph.advance; });
+    for (std::size_t i = 0; i < cluster.size(); ++i) {
+        const text::Glyph& glyph = cluster[i];
+        const text::ClusterShare::Part& part = m_share->glyphs[i];
+        double x = pen + glyph.xOffset;
+        pen += glyph.advance;
+        if (part.textLength == 0) {
+            m_outlined.push_back({glyph.id, x, glyph.yOffset});
+            continue;
+        }
+        std::u32string_view shown = characters(run, text, part.textStart, part.textLength);
+        std::uint16_t code =
+            i == m_share->reachingEnd
+                ? m_subsets->code(run.font, glyph.id, shown, static_cast<int>(std::lround(end - x)))
+                : m_subsets->code(run.font, glyph.id, shown);
+        m_placed.push_back({code, x, glyph.yOffset, m_subsets->width(run.font, code)});
+    }
+    placeCarriers(run.font, carrier, text.substr(m_share->carriedStart, m_share->carriedLength));
+    return end;
+}
+
+// The carriers follow the last glyph drawn as text, where its width ends:
+// no reader sees them apart from the cluster.
+void CellText::placeCarriers(text::FontId face, std::uint32_t carrier, std::u32string_view characters)
+{
+    PRICELIST_EXPECT(characters.empty() || !m_placed.empty(),
+                     "a cluster's carriers come after a glyph of it drawn as text");
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        std::uint16_t code = m_subsets->code(face, carrier, characters.substr(i, 1), 0);
+        const PlacedGlyph& last = m_placed.back();
+        m_placed.push_back({code, last.x + last.width, 0, 0});
+    }
 }
 
 bool CellText::drawGlyphs(ContentWriter& page, const text::ShapedText& shaped, double x, double y,
@@ -126,21 +193,17 @@ bool CellText::drawGlyphs(ContentWriter& page, const text::ShapedText& shaped, d
     double pen = 0;
     for (const text::GlyphRun& run : shaped.runs) {
         m_placed.clear();
-        for (const text::Glyph& glyph : run.glyphs) {
-            std::u32string_view characters =
-                std::u32string_view(shaped.text).substr(glyph.textStart, glyph.textLength);
-            if (run.rightToLeft && characters.size() > 1) {
-                // Readers reverse a right-to-left line, and with it the
-                // characters a glyph stands for: a cluster's text (lam-alef)
-                // goes in backwards, so that it comes out as typed.
-                m_reversed.assign(characters.rbegin(), characters.rend());
-                characters = m_reversed;
-            }
-            std::uint16_t code = m_subsets->code(run.font, glyph.id, characters);
-            m_placed.push_back({code, pen + glyph.xOffset, glyph.yOffset, m_subsets->width(run.font, code)});
-            pen += glyph.advance;
+        m_outlined.clear();
+        std::span<const text::Glyph> glyphs = run.glyphs;
+        while (!glyphs.empty()) {
+            std::size_t count = text::firstClusterSize(glyphs);
+            pen = placeCluster(run, shaped.text, glyphs.first(count), pen);
+            glyphs = glyphs.subspan(count);
         }
         page.glyphRun(m_subsets->resource(run.font), size, m_placed);
+        for (const OutlinedGlyph& outlined : m_outlined) {
+            page.glyphOutline(outlined.x, outlined.y, size, m_outlines->path(run.font, outlined.glyph));
+        }
     }
     page.endGlyphs();
     return !copied.empty();

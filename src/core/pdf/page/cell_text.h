@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,14 +11,19 @@
 #include "pdf/content/content_writer.h"
 #include "pdf/file/pdf_file.h"
 #include "pdf/fonts/core_fonts.h"
+#include "pdf/text/font_chain.h"
 #include "status.h"
 
 namespace pricelist::pdf {
 
 namespace text {
+struct Glyph;
+struct GlyphRun;
 struct ShapedText;
+struct ClusterShare;
 class Shaper;
 class FontSubsets;
+class GlyphOutlines;
 }  // namespace text
 
 // A cell's text ready to draw: WinAnsiEncoding bytes for the core font, or
@@ -84,14 +90,32 @@ private:
     std::optional<std::string_view> convert(std::string_view utf8);
     text::Shaper& shaper();
     static std::u16string actualText(const text::ShapedText& shaped);
+    // Places the glyphs of one cluster, starting at `pen`, as text, outlines
+    // and carriers; gives the pen after it.
+    double placeCluster(const text::GlyphRun& run, std::u32string_view text,
+                        std::span<const text::Glyph> cluster, double pen);
+    // Draws `characters` one by one on `carrier`, the face's space glyph,
+    // with no width.
+    void placeCarriers(text::FontId face, std::uint32_t carrier, std::u32string_view characters);
+    std::u32string_view characters(const text::GlyphRun& run, std::u32string_view text, std::uint32_t start,
+                                   std::uint32_t length);
 
     std::string m_encoded;  // scratch for texts converted to WinAnsiEncoding
     std::uint64_t m_conversions = 0;
     // Made on the first text outside WinAnsiEncoding.
     std::unique_ptr<text::Shaper> m_shaper;
     std::unique_ptr<text::FontSubsets> m_subsets;
-    std::vector<PlacedGlyph> m_placed;  // scratch for one run
-    std::u32string m_reversed;          // scratch for one glyph's characters
+    std::unique_ptr<text::GlyphOutlines> m_outlines;
+    std::unique_ptr<text::ClusterShare> m_share;  // scratch for one cluster
+    std::vector<PlacedGlyph> m_placed;            // scratch for one run
+    // A glyph of the run drawn as its outline.
+    struct OutlinedGlyph {
+        std::uint32_t glyph = 0;
+        double x = 0;
+        double y = 0;
+    };
+    std::vector<OutlinedGlyph> m_outlined;  // scratch for one run
+    std::u32string m_reversed;              // scratch for one glyph's characters
 };
 
 }  // namespace pricelist::pdf

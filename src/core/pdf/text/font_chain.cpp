@@ -167,6 +167,12 @@ bool FontChain::hasGlyph(int family, char32_t codePoint) const
     return hb_set_has(m_faces->coverage[static_cast<std::size_t>(family)], codePoint);
 }
 
+std::uint32_t FontChain::spaceGlyph(FontId id) const
+{
+    hb_codepoint_t glyph = 0;
+    return hb_font_get_nominal_glyph(font(id), U' ', &glyph) ? glyph : 0;
+}
+
 hb_font_t* FontChain::font(FontId id) const
 {
     return m_faces->fonts[static_cast<std::size_t>(id)];

@@ -37,6 +37,9 @@ public:
     int faceCount() const;
 
     bool hasGlyph(int family, char32_t codePoint) const;
+    // The face's space glyph, which takes characters to copy without
+    // drawing anything; 0 where the face has no space.
+    std::uint32_t spaceGlyph(FontId id) const;
 
     // Scaled to its units per em: advances and offsets come in font units.
     hb_font_t* font(FontId id) const;

@@ -114,6 +114,12 @@ FontSubsets::FontSubsets()
 {
 }
 
+int FontSubsets::advance(FontId face, std::uint32_t glyph) const
+{
+    return static_cast<int>(std::lround(hb_font_get_glyph_h_advance(m_chain.font(face), glyph) * 1000.0 /
+                                        m_chain.unitsPerEm(face)));
+}
+
 int FontSubsets::resource(FontId face)
 {
     int& number = m_resources[static_cast<std::size_t>(face)];
@@ -122,9 +128,7 @@ int FontSubsets::resource(FontId face)
         fresh.face = face;
         fresh.glyphs.push_back(0);
         fresh.texts.emplace_back();
-        hb_font_t* font = m_chain.font(face);
-        fresh.widths.push_back(static_cast<int>(
-            std::lround(hb_font_get_glyph_h_advance(font, 0) * 1000.0 / m_chain.unitsPerEm(face))));
+        fresh.widths.push_back(advance(face, 0));
         m_used.push_back(std::move(fresh));
         number = static_cast<int>(m_used.size());
     }
@@ -138,6 +142,11 @@ FontSubsets::Used& FontSubsets::used(FontId face)
 
 std::uint16_t FontSubsets::code(FontId face, std::uint32_t glyph, std::u32string_view characters)
 {
+    return code(face, glyph, characters, advance(face, glyph));
+}
+
+std::uint16_t FontSubsets::code(FontId face, std::uint32_t glyph, std::u32string_view characters, int width)
+{
     Used& entry = used(face);
     if (glyph == 0) {
         return 0;
@@ -146,11 +155,12 @@ std::uint16_t FontSubsets::code(FontId face, std::uint32_t glyph, std::u32string
         entry.firstCodes.resize(glyph + 1, 0);
     }
     std::uint16_t first = entry.firstCodes[glyph];
-    if (first != 0 && entry.texts[first] == characters) {
+    if (first != 0 && entry.texts[first] == characters && entry.widths[first] == width) {
         return first;
     }
     if (first != 0) {
-        entry.key.assign(1, static_cast<char32_t>(glyph));
+        entry.key.assign(
+            {static_cast<char32_t>(glyph), static_cast<char32_t>(static_cast<std::uint32_t>(width))});
         entry.key.append(characters);
         auto known = entry.codes.find(entry.key);
         if (known != entry.codes.end()) {
@@ -163,9 +173,7 @@ std::uint16_t FontSubsets::code(FontId face, std::uint32_t glyph, std::u32string
     auto code = static_cast<std::uint16_t>(entry.glyphs.size());
     entry.glyphs.push_back(glyph);
     entry.texts.emplace_back(characters);
-    hb_font_t* font = m_chain.font(face);
-    entry.widths.push_back(static_cast<int>(
-        std::lround(hb_font_get_glyph_h_advance(font, glyph) * 1000.0 / m_chain.unitsPerEm(face))));
+    entry.widths.push_back(width);
     if (first == 0) {
         entry.firstCodes[glyph] = code;
     } else {

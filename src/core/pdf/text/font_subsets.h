@@ -21,9 +21,14 @@ public:
     FontSubsets();
 
     int resource(FontId face);
-    // The code of `glyph` of `face` showing `characters` (empty for the
-    // second and later glyphs of a cluster).
+    // The code of `glyph` of `face` showing `characters`, as wide as the
+    // face's advance for the glyph.
     std::uint16_t code(FontId face, std::uint32_t glyph, std::u32string_view characters);
+    // The same with the width `width`, in thousandths of the font size: a
+    // carrier of characters that takes no room, or the last glyph of a
+    // cluster reaching over the glyphs drawn as outlines after it. Each
+    // width is a code of its own.
+    std::uint16_t code(FontId face, std::uint32_t glyph, std::u32string_view characters, int width);
     // The advance the font's widths give `code`, in thousandths of the font size.
     int width(FontId face, std::uint16_t code) const;
 
@@ -38,13 +43,15 @@ private:
         std::vector<std::u32string> texts;  // by code
         std::vector<int> widths;            // by code
         // The first code of each glyph, by glyph; a glyph showing other
-        // characters too has its further codes by glyph then characters.
+        // characters, or at another width, has its further codes by glyph,
+        // width and characters.
         std::vector<std::uint16_t> firstCodes;
         std::unordered_map<std::u32string, std::uint16_t> codes;
         std::u32string key;  // scratch
     };
 
     Used& used(FontId face);
+    int advance(FontId face, std::uint32_t glyph) const;
     Result<EmbeddedFont> build(const Used& used) const;
 
     const FontChain& m_chain;
