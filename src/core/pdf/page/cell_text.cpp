@@ -25,6 +25,15 @@ bool isBold(CoreFont font)
     return font == CoreFont::HelveticaBold || font == CoreFont::HelveticaBoldOblique;
 }
 
+// Whether each glyph of the run stands for one character, as in every
+// script whose letters are glyphs of their own: readers get such a run
+// back glyph by glyph, as typed.
+bool oneCharacterEach(const text::GlyphRun& run)
+{
+    return std::all_of(run.glyphs.begin(), run.glyphs.end(),
+                       [](const text::Glyph& glyph) { return glyph.textLength == 1; });
+}
+
 }  // namespace
 
 CellText::CellText() = default;
@@ -113,8 +122,7 @@ std::u16string CellText::actualText(const text::ShapedText& shaped)
         if (run.rightToLeft) {
             return {};
         }
-        needed = needed || std::any_of(run.glyphs.begin(), run.glyphs.end(),
-                                       [](const text::Glyph& glyph) { return glyph.textLength != 1; });
+        needed = needed || !oneCharacterEach(run);
     }
     std::u16string units;
     if (!needed) {
@@ -144,10 +152,33 @@ std::u32string_view CellText::characters(const text::GlyphRun& run, std::u32stri
     return characters;
 }
 
-double CellText::placeCluster(const text::GlyphRun& run, std::u32string_view text,
-                              std::span<const text::Glyph> cluster, double pen)
+// Each glyph with its own character: the common case, and every glyph of a
+// shaped list comes through here.
+double CellText::placeAsShaped(const text::GlyphRun& run, std::u32string_view text, double pen)
 {
-    std::uint32_t carrier = text::FontChain::instance().spaceGlyph(run.font);
+    for (const text::Glyph& glyph : run.glyphs) {
+        std::uint16_t code = m_subsets->code(run.font, glyph.id, text.substr(glyph.textStart, 1));
+        m_placed.push_back({code, pen + glyph.xOffset, glyph.yOffset, m_subsets->width(run.font, code)});
+        pen += glyph.advance;
+    }
+    return pen;
+}
+
+double CellText::placeClusters(const text::GlyphRun& run, std::u32string_view text, double pen)
+{
+    const std::uint32_t carrier = text::FontChain::instance().spaceGlyph(run.font);
+    std::span<const text::Glyph> glyphs = run.glyphs;
+    while (!glyphs.empty()) {
+        std::size_t count = text::firstClusterSize(glyphs);
+        pen = placeCluster(run, text, glyphs.first(count), carrier, pen);
+        glyphs = glyphs.subspan(count);
+    }
+    return pen;
+}
+
+double CellText::placeCluster(const text::GlyphRun& run, std::u32string_view text,
+                              std::span<const text::Glyph> cluster, std::uint32_t carrier, double pen)
+{
     text::shareCluster(cluster, run.rightToLeft, carrier != 0, *m_share);
     double end = std::accumulate(cluster.begin(), cluster.end(), pen,
                                  [](double sum, const text::Glyph& glyph) { return sum + glyph.advance; });
@@ -194,12 +225,8 @@ bool CellText::drawGlyphs(ContentWriter& page, const text::ShapedText& shaped, d
     for (const text::GlyphRun& run : shaped.runs) {
         m_placed.clear();
         m_outlined.clear();
-        std::span<const text::Glyph> glyphs = run.glyphs;
-        while (!glyphs.empty()) {
-            std::size_t count = text::firstClusterSize(glyphs);
-            pen = placeCluster(run, shaped.text, glyphs.first(count), pen);
-            glyphs = glyphs.subspan(count);
-        }
+        pen = oneCharacterEach(run) ? placeAsShaped(run, shaped.text, pen)
+                                    : placeClusters(run, shaped.text, pen);
         page.glyphRun(m_subsets->resource(run.font), size, m_placed);
         for (const OutlinedGlyph& outlined : m_outlined) {
             page.glyphOutline(outlined.x, outlined.y, size, m_outlines->path(run.font, outlined.glyph));

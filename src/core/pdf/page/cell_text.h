@@ -90,10 +90,15 @@ private:
     std::optional<std::string_view> convert(std::string_view utf8);
     text::Shaper& shaper();
     static std::u16string actualText(const text::ShapedText& shaped);
+    // Place a run's glyphs from `pen` on, as text, outlines and carriers;
+    // give the pen after them.
+    double placeAsShaped(const text::GlyphRun& run, std::u32string_view text, double pen);
+    double placeClusters(const text::GlyphRun& run, std::u32string_view text, double pen);
     // Places the glyphs of one cluster, starting at `pen`, as text, outlines
-    // and carriers; gives the pen after it.
+    // and carriers (`carrier`: the face's space glyph, or 0 where it has
+    // none); gives the pen after it.
     double placeCluster(const text::GlyphRun& run, std::u32string_view text,
-                        std::span<const text::Glyph> cluster, double pen);
+                        std::span<const text::Glyph> cluster, std::uint32_t carrier, double pen);
     // Draws `characters` one by one on `carrier`, the face's space glyph,
     // with no width.
     void placeCarriers(text::FontId face, std::uint32_t carrier, std::u32string_view characters);

@@ -140,9 +140,20 @@ FontSubsets::Used& FontSubsets::used(FontId face)
     return m_used[static_cast<std::size_t>(resource(face)) - 1];
 }
 
+// A glyph's first code is at the face's advance (only this call makes
+// one): the glyph drawn as shaped, every glyph of a shaped list, is found
+// without a look at the font.
 std::uint16_t FontSubsets::code(FontId face, std::uint32_t glyph, std::u32string_view characters)
 {
-    return code(face, glyph, characters, advance(face, glyph));
+    Used& entry = used(face);
+    if (glyph == 0) {
+        return 0;
+    }
+    std::uint16_t first = firstCode(entry, glyph);
+    if (first != 0 && entry.texts[first] == characters) {
+        return first;
+    }
+    return added(entry, glyph, characters, advance(face, glyph), first == 0);
 }
 
 std::uint16_t FontSubsets::code(FontId face, std::uint32_t glyph, std::u32string_view characters, int width)
@@ -151,14 +162,27 @@ std::uint16_t FontSubsets::code(FontId face, std::uint32_t glyph, std::u32string
     if (glyph == 0) {
         return 0;
     }
-    if (glyph >= entry.firstCodes.size()) {
-        entry.firstCodes.resize(glyph + 1, 0);
-    }
-    std::uint16_t first = entry.firstCodes[glyph];
+    std::uint16_t first = firstCode(entry, glyph);
     if (first != 0 && entry.texts[first] == characters && entry.widths[first] == width) {
         return first;
     }
-    if (first != 0) {
+    return added(entry, glyph, characters, width, false);
+}
+
+std::uint16_t FontSubsets::firstCode(Used& entry, std::uint32_t glyph)
+{
+    if (glyph >= entry.firstCodes.size()) {
+        entry.firstCodes.resize(glyph + 1, 0);
+    }
+    return entry.firstCodes[glyph];
+}
+
+// The code of `glyph` showing `characters` at `width` among the glyph's
+// further codes, made if new; made as the glyph's first code when `first`.
+std::uint16_t FontSubsets::added(Used& entry, std::uint32_t glyph, std::u32string_view characters, int width,
+                                 bool first)
+{
+    if (!first) {
         entry.key.assign(
             {static_cast<char32_t>(glyph), static_cast<char32_t>(static_cast<std::uint32_t>(width))});
         entry.key.append(characters);
@@ -174,7 +198,7 @@ std::uint16_t FontSubsets::code(FontId face, std::uint32_t glyph, std::u32string
     entry.glyphs.push_back(glyph);
     entry.texts.emplace_back(characters);
     entry.widths.push_back(width);
-    if (first == 0) {
+    if (first) {
         entry.firstCodes[glyph] = code;
     } else {
         entry.codes.emplace(entry.key, code);

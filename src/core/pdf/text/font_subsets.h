@@ -42,9 +42,9 @@ private:
         std::vector<std::uint32_t> glyphs;  // by code; code 0 is the .notdef glyph
         std::vector<std::u32string> texts;  // by code
         std::vector<int> widths;            // by code
-        // The first code of each glyph, by glyph; a glyph showing other
-        // characters, or at another width, has its further codes by glyph,
-        // width and characters.
+        // The first code of each glyph, by glyph, at the face's advance; a
+        // glyph showing other characters, or at another width, has its
+        // further codes by glyph, width and characters.
         std::vector<std::uint16_t> firstCodes;
         std::unordered_map<std::u32string, std::uint16_t> codes;
         std::u32string key;  // scratch
@@ -52,6 +52,9 @@ private:
 
     Used& used(FontId face);
     int advance(FontId face, std::uint32_t glyph) const;
+    static std::uint16_t firstCode(Used& entry, std::uint32_t glyph);
+    static std::uint16_t added(Used& entry, std::uint32_t glyph, std::u32string_view characters, int width,
+                               bool first);
     Result<EmbeddedFont> build(const Used& used) const;
 
     const FontChain& m_chain;
